@@ -1,0 +1,149 @@
+// One game: board data, deal, selection, removal, hint, undo, clock and completion.
+// Knows nothing of the screen: everything visible goes through GameView.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "plimo/engine/board.h"
+#include "plimo/engine/random.h"
+
+namespace plimo::engine {
+
+enum class GameState : int32_t { Idle = 0, Ready = 1, Selected = 2, Removing = 3, Hinted = 4, NoMoves = 5 };
+
+// Menu commands whose enabled state the game maintains.
+enum Command : int {
+  kCmdStart = 40004,
+  kCmdSearch = 40005,
+  kCmdRestart = 40007,
+  kCmdUndo = 40008,
+  kCmdSave = 40016,
+};
+
+// Message string ids the game asks the front end to show.
+enum GameMessage : int {
+  kMsgNotAllowed = 2002,   // "  That remove is not allowed. " (warning)
+  kMsgNoMoreMoves = 2003,  // "  There are no more legal removes. " (warning)
+};
+
+inline constexpr uint32_t kTimeMarkLimitMs = 3'540'000;  // 59 minutes
+inline constexpr int kLineTicks = 7;
+
+// The millisecond tick counter (wraps after 49.7 days).
+class TickSource {
+ public:
+  virtual ~TickSource() = default;
+  virtual uint32_t GetTickCount() = 0;
+};
+
+// What the game asks of the front end.
+class GameView {
+ public:
+  virtual ~GameView() = default;
+  // Redraw one cell into the board image and onto the screen.
+  virtual void ShowPai(int col, int row, bool highlight) = 0;
+  // Paint the joining line of a legal pair straight onto the screen.
+  virtual void LineDraw(int col1, int row1, int col2, int row2, uint32_t pathCode) = 0;
+  // Take the joining line away by repainting: at once (removal) or in the normal paint cycle (cancel).
+  virtual void EraseLine(bool updateNow) = 0;
+  virtual void ShowRemain(int remain) = 0;
+  virtual void ShowTime(const std::string& text) = 0;
+  virtual void ShowMessage(GameMessage id) = 0;
+  virtual void EnableCommand(Command cmd, bool enabled) = 0;
+  virtual void Misclick() = 0;
+  // Game start, before the new board is laid out: hide the board, load the wallpaper.
+  virtual void BeginGameInit() = 0;
+  // Game start: lay the board out again at the stored window size (forced rebuild) and show it.
+  virtual void LayoutNewGame() = 0;
+  // The last pair is about to go (not in a resumed game): show the completion wallpaper.
+  virtual void LastPairClearing() = 0;
+  // The board was cleared: hand the finished time to the ranking step.
+  virtual void GameCompleted(uint32_t elapsedMs, bool timeMarked) = 0;
+};
+
+// "\t %d' %02d''", or "\t*%d' %02d''" when the time is marked.
+std::string FormatTimeText(uint32_t seconds, bool marked);
+
+// Client pixel to cell; left of / above the board always gives a negative index.
+Cell ApMouseRect(int x, int y, int boardX, int boardY, int cellW, int cellH);
+
+// The board data of one game, with the invariants of the deal.
+struct BoardData {
+  CellArray Board{};
+  CellArray DealBoard{};
+  FaceArray FaceOf{};
+  PosArray PosOf{};
+  int32_t Remain = kTiles;
+  std::array<HistoryEntry, kPairs> History{};
+  int32_t HistoryTop = -1;
+  int32_t HintKind = 0;
+  int32_t HintPair = 0;
+  Cell Sel1{};
+  Cell Sel2{};
+  int32_t DealUpsideDown = 0;
+
+  // The sorted layout, all faces upright, cursor at 0, 0.
+  static BoardData Sorted();
+  void RebuildPosOf();
+};
+
+// Move search from the hint cursor; moves the cursor onto the pair found. Returns its path code or 0.
+uint32_t ApCheckNomore(BoardData& data);
+
+class Game {
+ public:
+  Game(GameView& view, TickSource& ticks, Random& random);
+
+  // Commands.
+  void OnGameStart(bool upsideDown);
+  void OnGameRestart();
+  void ApCheatFind();
+  void OnCheatUndo();
+  void ApSelCancel();
+
+  // Left button down with the cell under the pointer (from ApMouseRect).
+  void OnLButtonDown(Cell cell);
+  // Right button up: cancels a selection, or returns true when the popup menu should open.
+  bool OnRButtonUp(bool menuPopup);
+  // The 100 ms timer.
+  void OnTimer();
+  // Completes a pending removal at once (also used when the layout changes in state Removing).
+  void ApLineClear();
+
+  // Restores a saved position (load or resume) and starts it in state Ready; see the saved-game code.
+  void StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs);
+
+  const BoardData& Data() const { return data_; }
+  GameState State() const { return state_; }
+  bool TimeMarked() const { return timeMarked_ != 0; }
+  void MarkTime();  // e.g. when the player confirms loading a game file
+  bool ResumedGame() const { return resumedGame_ != 0; }
+  uint32_t StartTick() const { return startTick_; }
+  uint32_t EndTick() const { return endTick_; }
+  uint32_t ElapsedMs() const { return elapsedMs_; }
+  int LineTicks() const { return lineTicks_; }
+
+ private:
+  void ApGameInit();
+  void ApMouseClick(Cell cell);
+  void ApSameCheck(Cell cell);
+  void ApPaiRemove();
+  void ShowTimeText(uint32_t seconds);
+
+  GameView& view_;
+  TickSource& ticks_;
+  Random& random_;
+  BoardData data_ = BoardData::Sorted();
+  GameState state_ = GameState::Idle;
+  uint32_t startTick_ = 0;
+  uint32_t endTick_ = 0;
+  uint32_t elapsedMs_ = 0;
+  uint32_t shownSecs_ = 0;
+  int32_t timeMarked_ = 0;
+  int32_t lineTicks_ = 0;
+  int32_t resumedGame_ = 0;
+};
+
+}  // namespace plimo::engine

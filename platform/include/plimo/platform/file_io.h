@@ -1,0 +1,46 @@
+// Whole-file reads, crash-safe replacement and cross-process locks.
+// Every function returns 0 or a Windows-style error number (win_error.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace plimo::platform {
+
+// Reads the whole file; a file larger than maxBytes gives kErrorNotEnoughMemory.
+uint32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = 64u << 20);
+
+// Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over path,
+// so that a crash or a full disk never leaves a shortened file behind.
+uint32_t ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// Creates path and every missing parent folder.
+uint32_t MakeDirectories(const std::string& path);
+
+uint32_t DeleteFile(const std::string& path);
+uint32_t RemoveDirectory(const std::string& path);  // empty folders only
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// An exclusive advisory lock held on "<path>.lock" for the object's lifetime, shared by all processes.
+// With wait = false a lock held elsewhere gives kErrorSharingViolation at once.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  ~FileLock();
+
+  uint32_t Acquire(const std::string& path, bool wait);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace plimo::platform

@@ -1,0 +1,16 @@
+// Subcommands of plimo-tool. Each takes the arguments after its name and returns the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plimo::tool {
+
+using Args = std::vector<std::string>;
+
+int RunDeal(const Args& args);
+int RunPath(const Args& args);
+int RunRank(const Args& args);
+int RunGame(const Args& args);
+
+}  // namespace plimo::tool
