@@ -34,11 +34,7 @@ RED_DOT = (DARK_RED, RED)
 
 def _dot(face, cx, cy, d, colours):
     """Dot of diameter d centred on (cx, cy) given in face pixels."""
-    rings = list(colours)
-    if d >= 7:
-        rings.append(colours[1])
-        rings += [WHITE] * 0
-    face.disc(round(cx - d / 2), round(cy - d / 2), d, rings)
+    face.disc(round(cx - d / 2), round(cy - d / 2), d, list(colours))
     if d >= 7:
         # A white eye in the middle, as on painted dots.
         c = round(cx - 0.5), round(cy - 0.5)
