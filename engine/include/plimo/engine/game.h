@@ -115,7 +115,9 @@ class Game {
  public:
   Game(GameView& view, TickSource& ticks, Random& random);
 
-  // Commands.
+  // Commands. Search and Undo check the state themselves, so they may come from accelerators at any time.
+  // Search never shows a pair that is not legal: when the cursor's pair is gone (a resumed stuck game)
+  // it searches again and does nothing at all when no legal pair exists.
   void OnGameStart(bool upsideDown);
   void OnGameRestart();
   void ApCheatFind();
@@ -129,6 +131,7 @@ class Game {
   // The 100 ms timer.
   void OnTimer();
   // Completes a pending removal at once (also used when the layout changes in state Removing).
+  // Does nothing in any other state.
   void ApLineClear();
 
   // Installs a saved game. Returns false, changing nothing, when !IsConsistent(data).
