@@ -134,26 +134,27 @@ TEST_F(GameTest, AClickDuringRemovalFinishesItFirst) {
 }
 
 TEST_F(GameTest, RightButtonByState) {
-  struct Case { const char* name; void (*reach)(Table&); bool popup; GameState after; };
+  // popup: whether the menu opens with the MenuPopup option on, and with it off.
+  struct Case { const char* name; void (*reach)(Table&); bool popupOn, popupOff; GameState after; };
   const Case cases[] = {
-      {"idle", [](Table&) {}, true, GameState::Idle},
-      {"ready", [](Table& t) { t.game.OnGameStart(false); }, false, GameState::Ready},
+      {"idle", [](Table&) {}, true, true, GameState::Idle},
+      {"ready", [](Table& t) { t.game.OnGameStart(false); }, true, false, GameState::Ready},
       {"selected", [](Table& t) { t.game.StartLoaded(BoardData::Sorted(), false, 0); t.Click({0, 0}); },
-       false, GameState::Ready},
+       false, false, GameState::Ready},
       {"removing", [](Table& t) {
          t.game.StartLoaded(BoardData::Sorted(), false, 0); t.Click({0, 0}); t.Click({0, 1}); },
-       false, GameState::Ready},
-      {"hinted", [](Table& t) { t.game.OnGameStart(false); t.game.ApCheatFind(); }, false, GameState::Ready},
+       false, false, GameState::Ready},
+      {"hinted", [](Table& t) { t.game.OnGameStart(false); t.game.ApCheatFind(); }, false, false, GameState::Ready},
       {"no moves", [](Table& t) {
          t.game.StartLoaded(WithOnlyKept(SortedWithCross(), With(kCross, {{0, 0}, {0, 1}})), true, 0);
          t.Click({0, 0}); t.Click({0, 1}); t.Tick(7); },
-       true, GameState::NoMoves},
+       true, true, GameState::NoMoves},
   };
   for (bool menuPopup : {true, false}) {
     for (const auto& c : cases) {
       Table t;
       c.reach(t);
-      const bool want = c.after == GameState::Ready && std::string(c.name) == "ready" ? menuPopup : c.popup;
+      const bool want = menuPopup ? c.popupOn : c.popupOff;
       EXPECT_EQ(t.game.OnRButtonUp(menuPopup), want) << c.name << " menuPopup " << menuPopup;
       EXPECT_EQ(t.game.State(), c.after) << c.name;
     }
