@@ -1,12 +1,93 @@
+// plimo-tool path: the path code joining two cells of a board read from a file.
+#include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "commands.h"
+#include "plimo/engine/path.h"
 
 namespace plimo::tool {
+namespace {
 
-int RunPath(const Args&) {
-  std::fprintf(stderr, "plimo-tool path: not available in this build\n");
+constexpr const char* kUsage =
+    "usage: plimo-tool path --board FILE C1 R1 C2 R2\n"
+    "\n"
+    "FILE holds 8 lines of 18 whitespace-separated cell values, row 0 first: a PaiId (0..143) or -1\n"
+    "for an empty cell. Prints the path code joining (C1, R1) to (C2, R2) in decimal (0: no path).\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "plimo-tool path: %s\n", message.c_str());
   return 2;
+}
+
+bool ParseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+// Returns an empty string on success, else what is wrong with the file.
+std::string ReadBoard(const std::string& path, engine::CellArray& board) {
+  std::ifstream in(path);
+  if (!in) return "cannot open '" + path + "'";
+  std::string line;
+  int row = 0;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::istringstream words(line);
+    std::string word;
+    int col = 0;
+    while (words >> word) {
+      int value = 0;
+      if (!ParseInt(word, value) || value < -1 || value >= engine::kTiles) {
+        return path + ":" + std::to_string(lineNo) + ": '" + word + "' is not a PaiId or -1";
+      }
+      if (row >= engine::kRows || col >= engine::kCols) {
+        return path + ":" + std::to_string(lineNo) + ": more than 8 rows of 18 cells";
+      }
+      board[engine::CellIndex(col++, row)] = value;
+    }
+    if (col == 0) continue;  // blank line
+    if (col != engine::kCols) return path + ":" + std::to_string(lineNo) + ": a row needs 18 cells";
+    ++row;
+  }
+  if (row != engine::kRows) return path + ": 8 rows needed, found " + std::to_string(row);
+  return {};
+}
+
+}  // namespace
+
+int RunPath(const Args& args) {
+  std::string boardFile;
+  Args cells;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (args[i] == "--board") {
+      if (i + 1 >= args.size()) return Fail("--board needs a file name");
+      boardFile = args[++i];
+    } else {
+      cells.push_back(args[i]);
+    }
+  }
+  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2 (see --help)");
+  int v[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    if (!ParseInt(cells[k], v[k])) return Fail("'" + cells[k] + "' is not a number");
+  }
+  if (!engine::OnBoard(v[0], v[1]) || !engine::OnBoard(v[2], v[3])) {
+    return Fail("cells must lie on the board (col 0..17, row 0..7)");
+  }
+  if (v[0] == v[2] && v[1] == v[3]) return Fail("the two cells must differ");
+  engine::CellArray board{};
+  if (const std::string error = ReadBoard(boardFile, board); !error.empty()) return Fail(error);
+  std::printf("%u\n", engine::ApPathCheck(board, v[0], v[1], v[2], v[3]));
+  return 0;
 }
 
 }  // namespace plimo::tool

@@ -90,13 +90,34 @@ struct BoardData {
 };
 
 // Move search from the hint cursor; moves the cursor onto the pair found. Returns its path code or 0.
+// A cursor outside 0..35 / 0..6 is first reset to 0, 0.
 uint32_t ApCheckNomore(BoardData& data);
+
+// Path code of entry pairIndex (0..5) of PairOrder for one kind, or 0 when a cell is empty or unconnected.
+uint32_t PairPathCode(const BoardData& data, int kind, int pairIndex);
+
+// One shuffle pass over Board: for each cell in index order, swap with row rand() % 8, column rand() % 18.
+void ShufflePass(CellArray& board, Random& random);
+// FaceOf for a deal: upright, or turned (kind + 36) when upsideDown and the drawn number has bit 2 set.
+void DrawFaces(FaceArray& faces, Random& random, bool upsideDown);
+// Shuffles the previous deal (DealBoard) until the move search finds a pair. Leaves Board == DealBoard,
+// PosOf, FaceOf, DealUpsideDown, Remain 144, HistoryTop -1 and the hint cursor on the pair found.
+void Deal(BoardData& data, Random& random, bool upsideDown);
+
+// The invariants a loaded position must keep: DealBoard a permutation of 0..143, FaceOf[id] % 36 == id / 4
+// (faces 0..71), HistoryTop -1..71, Remain == 144 - 2 * (HistoryTop + 1), and History[0..HistoryTop]
+// naming distinct on-board cells. Board and PosOf are not checked: they are rebuilt.
+bool IsConsistent(const BoardData& data);
+// DealBoard with the cells of History[0..HistoryTop] emptied.
+CellArray ReplayHistory(const BoardData& data);
 
 class Game {
  public:
   Game(GameView& view, TickSource& ticks, Random& random);
 
-  // Commands.
+  // Commands. Search and Undo check the state themselves, so they may come from accelerators at any time.
+  // Search never shows a pair that is not legal: when the cursor's pair is gone (a resumed stuck game)
+  // it searches again and does nothing at all when no legal pair exists.
   void OnGameStart(bool upsideDown);
   void OnGameRestart();
   void ApCheatFind();
@@ -110,10 +131,18 @@ class Game {
   // The 100 ms timer.
   void OnTimer();
   // Completes a pending removal at once (also used when the layout changes in state Removing).
+  // Does nothing in any other state.
   void ApLineClear();
 
-  // Restores a saved position (load or resume) and starts it in state Ready; see the saved-game code.
-  void StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs);
+  // Installs a saved game. Returns false, changing nothing, when !IsConsistent(data).
+  // Takes DealBoard, FaceOf, History, HistoryTop and Remain from data; rebuilds Board (replay) and PosOf;
+  // the hint cursor and DealUpsideDown stay. Any selection is cancelled first and the time is marked.
+  //  - resumed == false (load and restart): restarts the deal exactly as OnGameRestart.
+  //  - resumed == true: continues the position with the clock at elapsedMs: enables Restart, Search and
+  //    Save, Undo unless Remain is 144; ResumedGame = 1; redraws all 144 cells unhighlighted (the caller
+  //    sets the plain background first); state Ready, EndTick 0; shows the tile count and time; runs the
+  //    move search only to place the cursor (a stuck position is not reported).
+  bool StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs);
 
   const BoardData& Data() const { return data_; }
   GameState State() const { return state_; }
