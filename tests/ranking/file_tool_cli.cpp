@@ -1,0 +1,122 @@
+// plimo-tool rank and game: output lines, message texts and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "plimo/ranking/rank_file.h"
+#include "plimo/savegame/game_file.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using plimo::testing::ScratchDir;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // stdout and stderr together
+};
+
+ToolRun Tool(const std::string& args) {
+  const std::string command = std::string("'") + PLIMO_TOOL_PATH + "' " + args + " 2>&1";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) run.out += buf;
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string LineOf(const std::string& text, int index) {
+  size_t begin = 0;
+  for (int i = 0; i < index; ++i) begin = text.find('\n', begin) + 1;
+  return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+TEST(FileTool, RankAddShowAndMerge) {
+  ScratchDir dir;
+  const std::string rank = dir.Path("sub/Plimo2.prk");
+  ToolRun add = Tool("rank add '" + rank + "' --time 83456 --date '2024/02/29 13:05:09.123' --name '  Taro   Y '");
+  ASSERT_EQ(add.status, 0) << add.out;
+  add = Tool("rank add '" + rank + "' --time 5000 --date '2023/01/01 00:00:00' --name Hanako");
+  ASSERT_EQ(add.status, 0) << add.out;
+
+  const ToolRun show = Tool("rank show '" + rank + "'");
+  ASSERT_EQ(show.status, 0) << show.out;
+  EXPECT_EQ(LineOf(show.out, 0), " 1  00'05.00  2023/01/01 00:00:00  V2.12    Hanako");
+  EXPECT_EQ(LineOf(show.out, 1), " 2  01'23.45  2024/02/29 13:05:09  V2.12    Taro Y");
+  EXPECT_EQ(LineOf(show.out, 9).substr(0, 35), "10  99'59.99  1998/01/01 00:00:00  ");
+
+  plimo::ranking::RankFile f;
+  ASSERT_EQ(f.Read(rank), plimo::ranking::kRankOk);
+  EXPECT_EQ(f.Slots[1].when.dayOfWeek, 4) << "29 February 2024 was a Thursday";
+  EXPECT_EQ(f.Slots[1].when.milliseconds, 123);
+
+  const ToolRun merge = Tool("rank merge '" + rank + "' '" + rank + "'");
+  EXPECT_EQ(merge.status, 0) << merge.out;
+  EXPECT_EQ(Tool("rank show '" + rank + "'").out, show.out);
+}
+
+TEST(FileTool, FailuresPrintTheMessageAndExitOne) {
+  ScratchDir dir;
+  const std::string junk = dir.Path("junk.prk");
+  plimo::testing::WriteBytes(junk, {'P', 'Q'});
+  const std::string good = dir.Path("Plimo.prk");
+  ASSERT_EQ(Tool("rank add '" + good + "' --time 1 --date '2024/01/01 00:00:00' --name a").status, 0);
+  const std::string game = dir.Path("bad.plm");
+  plimo::testing::WriteBytes(game, std::vector<uint8_t>(2324, 0));
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"rank show '" + junk + "'", 1, "Illegal contents of rank file. (1)\n"},
+      {"rank show '" + dir.Path("none.prk") + "'", 1, "Rank fille access error (2)\n"},
+      {"rank merge '" + good + "' '" + junk + "'", 1, "Illegal contents of rank file. (11)\n"},
+      {"rank add '" + junk + "' --time 1 --date '2024/01/01 00:00:00' --name a", 1,
+       "Illegal contents of rank file. (1)\n"},
+      {"game show '" + game + "'", 1, "Game file contains illegal data.\n"},
+      {"game show '" + dir.Path("none.plm") + "'", 1, "Game file access error.\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_EQ(run.out, c.out) << c.args;
+  }
+  for (const char* bad : {"rank add x --time -5 --date '2024/01/01 00:00:00' --name a",
+                          "rank add x --time 5 --date '2024/02/30 00:00:00' --name a", "rank frob", "game"}) {
+    EXPECT_EQ(Tool(bad).status, 2) << bad;
+  }
+  for (const char* help : {"rank --help", "rank show --help", "rank add --help", "rank merge --help", "game --help"}) {
+    const ToolRun run = Tool(help);
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(run.out.rfind("usage: plimo-tool", 0), 0u) << help;
+  }
+}
+
+TEST(FileTool, GameShowPrintsTheRebuiltBoard) {
+  ScratchDir dir;
+  plimo::savegame::GameFileData d;
+  for (int cell = 0; cell < 144; ++cell) d.DealBoard[cell] = cell;
+  for (int id = 0; id < 144; ++id) d.FaceOf[id] = id / 4;
+  d.History[0] = {0, 0, 17, 7};
+  d.HistoryTop = 0;
+  d.Remain = 142;
+  d.ElapsedMs = 61500;
+  const std::string path = dir.Path("g.plm");
+  ASSERT_EQ(plimo::savegame::WriteGameFile(path, d), plimo::savegame::GameFileResult::Ok);
+  const ToolRun run = Tool("game show '" + path + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(LineOf(run.out, 0).substr(0, 15), "  -1    1    2 ");
+  EXPECT_EQ(LineOf(run.out, 7).substr(LineOf(run.out, 7).size() - 10), "  142   -1");
+  EXPECT_EQ(LineOf(run.out, 8), "Remain 142");
+  EXPECT_EQ(LineOf(run.out, 9), "HistoryTop 0");
+  EXPECT_EQ(LineOf(run.out, 10), "Elapsed 61500");
+}
+
+}  // namespace
