@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,19 @@ TEST(DibDecode, CorruptedBytesNeverBreakTheDecoder) {
           EXPECT_TRUE(img.surface.Empty());
           EXPECT_FALSE(img.message.empty());
         }
+      }
+    }
+    // Several header bytes at once, so that sizes, offsets and counts go wrong together.
+    std::mt19937 random(static_cast<unsigned>(i + 1));
+    for (int round = 0; round < 3000; ++round) {
+      Bytes b = samples[i];
+      const size_t headerEnd = std::min<size_t>(b.size(), file ? 54 : 40);
+      for (int k = 0; k < 4; ++k) b[random() % headerEnd] = static_cast<uint8_t>(random());
+      const DibImage img = DecodeEither(b, file);
+      if (img.Ok()) {
+        EXPECT_EQ(img.surface.Width(), img.header.biWidth);
+      } else {
+        EXPECT_TRUE(img.surface.Empty());
       }
     }
   }
