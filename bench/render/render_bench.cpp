@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include "plimo/render/board_renderer.h"
+
+namespace plimo::render {
+namespace {
+
+class SortedBoard : public BoardModel {
+ public:
+  SortedBoard() {
+    for (int row = 0; row < engine::kRows; ++row) {
+      for (int col = 0; col < engine::kCols; ++col) {
+        data_.Board[static_cast<size_t>(engine::CellIndex(col, row))] = engine::SortedPaiId(col, row);
+      }
+    }
+    for (int id = 0; id < engine::kTiles; ++id) data_.FaceOf[static_cast<size_t>(id)] = engine::KindOf[static_cast<size_t>(id)];
+    data_.Sel1 = {3, 3};
+    data_.Sel2 = {4, 4};
+  }
+  const engine::BoardData& Data() const override { return data_; }
+  engine::GameState State() const override { return engine::GameState::Hinted; }
+  void LineClear() override {}
+
+ private:
+  engine::BoardData data_;
+};
+
+TileStrips GreyStrips() { return {Surface(2304, 80, 0xFFC0C0C0u), Surface(1728, 64, 0xFFA0A0A0u)}; }
+
+// Level 5: 64 x 80 cells, Type I pictures doubled.
+void BM_InitServeLevel5(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStrips(), RenderSettings{}, 20);
+  renderer.ApInitGraphic();
+  renderer.ApWndSize(0, 1300, 800, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.ApInitServe());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_InitServeLevel5)->Unit(benchmark::kMillisecond);
+
+void BM_ShowPaiLevel5(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStrips(), RenderSettings{}, 20);
+  renderer.ApInitGraphic();
+  renderer.ApWndSize(0, 1300, 800, true);
+  int cell = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.ApShowPai(cell % engine::kCols, (cell / engine::kCols) % engine::kRows, cell & 1));
+    benchmark::ClobberMemory();
+    ++cell;
+  }
+}
+BENCHMARK(BM_ShowPaiLevel5)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowPaiLevel0TypeI(benchmark::State& state) {
+  SortedBoard model;
+  RenderSettings settings;
+  settings.PaiType = 0;  // 32 x 40 pictures shrunk to 18 x 24
+  BoardRenderer renderer(model, GreyStrips(), settings, 20);
+  renderer.ApInitGraphic();
+  renderer.ApWndSize(0, 360, 260, true);
+  int cell = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.ApShowPai(cell % engine::kCols, (cell / engine::kCols) % engine::kRows, 0));
+    ++cell;
+  }
+}
+BENCHMARK(BM_ShowPaiLevel0TypeI)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeClientLevel5(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStrips(), RenderSettings{}, 20);
+  renderer.ApInitGraphic();
+  renderer.ApWndSize(0, 1300, 800, true);
+  const LineRects line = renderer.ApLineDraw(0, 1, 0, 6, 5);
+  Surface out;
+  for (auto _ : state) {
+    renderer.ComposeClient(out, &line);
+    benchmark::DoNotOptimize(out.Data());
+  }
+}
+BENCHMARK(BM_ComposeClientLevel5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace plimo::render

@@ -1,0 +1,256 @@
+#include "plimo/platform/dib.h"
+
+#include <bit>
+#include <vector>
+
+#include "plimo/platform/win_error.h"
+
+namespace plimo::platform {
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr size_t kMinFileSize = 26;  // file header plus a 12-byte information header
+constexpr Pixel kBlack = 0xFF000000u;
+
+uint16_t Le16(std::span<const uint8_t> d, size_t at) {
+  return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+}
+uint32_t Le32(std::span<const uint8_t> d, size_t at) {
+  return uint32_t{d[at]} | (uint32_t{d[at + 1]} << 8) | (uint32_t{d[at + 2]} << 16) | (uint32_t{d[at + 3]} << 24);
+}
+
+// One colour channel of a bit-field pixel, widened or narrowed to 8 bits.
+struct Channel {
+  uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit Channel(uint32_t m = 0) : mask(m) {
+    if (m == 0) return;
+    shift = std::countr_zero(m);
+    bits = std::countr_one(m >> shift);
+  }
+  uint32_t Extract(uint32_t v) const {
+    if (bits == 0) return 0;
+    const uint32_t raw = (v & mask) >> shift;
+    const uint32_t value = raw & ((bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1u));
+    if (bits >= 8) return value >> (bits - 8);
+    return value * 255u / ((1u << bits) - 1u);
+  }
+};
+
+// Everything the pixel decoder needs, gathered from the headers.
+struct Layout {
+  DibInfoHeader header;
+  std::vector<Pixel> palette;
+  bool bitfields = false;
+  Channel red, green, blue;
+  uint64_t tableEnd = 0;  // offset just after masks and colour table: the pixels of a packed DIB
+};
+
+DibImage Failure(uint32_t code, std::string message, const DibInfoHeader& header = {}) {
+  DibImage img;
+  img.error = code;
+  img.message = std::move(message);
+  img.header = header;
+  return img;
+}
+
+bool Fits(uint64_t offset, uint64_t length, size_t size) { return offset <= size && length <= size - offset; }
+
+// Reads the information header and colour table at `at`; returns 0 or an error in out.
+uint32_t ReadHeaders(std::span<const uint8_t> d, size_t at, Layout& out, std::string& why) {
+  if (!Fits(at, 4, d.size())) {
+    why = "no information header";
+    return kDibTooShort;
+  }
+  const uint32_t headerSize = Le32(d, at);
+  DibInfoHeader& h = out.header;
+  uint64_t tableEntries = 0;  // entries stored in the colour table
+  uint64_t paletteEntries = 0;  // entries the pixels can use
+  size_t entryBytes = 4;
+  uint64_t tableStart = 0;
+  if (headerSize == kCoreHeaderSize) {
+    if (!Fits(at, kCoreHeaderSize, d.size())) {
+      why = "information header cut short";
+      return kDibTooShort;
+    }
+    h.biWidth = Le16(d, at + 4);
+    h.biHeight = Le16(d, at + 6);
+    h.biPlanes = Le16(d, at + 8);
+    h.biBitCount = Le16(d, at + 10);
+    const uint16_t bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
+      why = "bit count " + std::to_string(bpp) + " not allowed with a 12-byte header";
+      return kDibBadHeader;
+    }
+    tableEntries = paletteEntries = bpp <= 8 ? (uint64_t{1} << bpp) : 0;
+    entryBytes = 3;
+    tableStart = at + kCoreHeaderSize;
+  } else if (headerSize == kInfoHeaderSize) {
+    if (!Fits(at, kInfoHeaderSize, d.size())) {
+      why = "information header cut short";
+      return kDibTooShort;
+    }
+    h.biWidth = static_cast<int32_t>(Le32(d, at + 4));
+    h.biHeight = static_cast<int32_t>(Le32(d, at + 8));
+    h.biPlanes = Le16(d, at + 12);
+    h.biBitCount = Le16(d, at + 14);
+    h.biCompression = Le32(d, at + 16);
+    h.biSizeImage = Le32(d, at + 20);
+    h.biXPelsPerMeter = static_cast<int32_t>(Le32(d, at + 24));
+    h.biYPelsPerMeter = static_cast<int32_t>(Le32(d, at + 28));
+    h.biClrUsed = Le32(d, at + 32);
+    h.biClrImportant = Le32(d, at + 36);
+    const uint16_t bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+      why = "bit count " + std::to_string(bpp) + " not supported";
+      return kErrorInvalidParameter;
+    }
+    if (h.biCompression == kBiBitfields) {
+      if (bpp != 16 && bpp != 32) {
+        why = "bit fields need 16 or 32 bits per pixel";
+        return kErrorInvalidParameter;
+      }
+      if (!Fits(at + kInfoHeaderSize, 12, d.size())) {
+        why = "colour masks cut short";
+        return kDibTooShort;
+      }
+      out.bitfields = true;
+      out.red = Channel(Le32(d, at + 40));
+      out.green = Channel(Le32(d, at + 44));
+      out.blue = Channel(Le32(d, at + 48));
+    } else if (h.biCompression != kBiRgb) {
+      why = "compression " + std::to_string(h.biCompression) + " not supported";
+      return kErrorInvalidParameter;
+    }
+    tableStart = at + kInfoHeaderSize + (out.bitfields ? 12 : 0);
+    if (bpp <= 8) {
+      const uint64_t full = uint64_t{1} << bpp;
+      tableEntries = h.biClrUsed != 0 ? h.biClrUsed : full;
+      paletteEntries = tableEntries < full ? tableEntries : full;
+    } else {
+      tableEntries = h.biClrUsed;  // an optional table the pixels do not use
+    }
+  } else {
+    why = "information header of " + std::to_string(headerSize) + " bytes";
+    return kDibBadHeader;
+  }
+
+  if (!Fits(tableStart, paletteEntries * entryBytes, d.size())) {
+    why = "colour table cut short";
+    return kDibTooShort;
+  }
+  out.palette.resize(static_cast<size_t>(paletteEntries));
+  for (size_t i = 0; i < out.palette.size(); ++i) {
+    const size_t e = static_cast<size_t>(tableStart) + i * entryBytes;
+    out.palette[i] = PixelFromRgb(d[e + 2], d[e + 1], d[e]);
+  }
+  out.tableEnd = tableStart + tableEntries * entryBytes;
+
+  const int64_t width = h.biWidth;
+  const int64_t height = h.biHeight < 0 ? -int64_t{h.biHeight} : int64_t{h.biHeight};
+  if (width <= 0 || height == 0) {
+    why = "empty or negative width, or zero height";
+    return kErrorInvalidParameter;
+  }
+  if (width > kDibMaxSide || height > kDibMaxSide || width * height > kDibMaxPixels) {
+    why = "picture too large";
+    return kErrorNotEnoughMemory;
+  }
+  return 0;
+}
+
+Pixel PaletteColour(const std::vector<Pixel>& palette, uint32_t index) {
+  return index < palette.size() ? palette[index] : kBlack;
+}
+
+void DecodeRow(const Layout& l, const uint8_t* in, Pixel* out, int32_t width) {
+  switch (l.header.biBitCount) {
+    case 1:
+      for (int32_t x = 0; x < width; ++x) out[x] = PaletteColour(l.palette, (in[x >> 3] >> (7 - (x & 7))) & 1u);
+      break;
+    case 4:
+      for (int32_t x = 0; x < width; ++x) {
+        out[x] = PaletteColour(l.palette, (x & 1) ? (in[x >> 1] & 0x0Fu) : (in[x >> 1] >> 4));
+      }
+      break;
+    case 8:
+      for (int32_t x = 0; x < width; ++x) out[x] = PaletteColour(l.palette, in[x]);
+      break;
+    case 16:
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t v = static_cast<uint32_t>(in[2 * x] | (in[2 * x + 1] << 8));
+        if (l.bitfields) {
+          out[x] = 0xFF000000u | (l.red.Extract(v) << 16) | (l.green.Extract(v) << 8) | l.blue.Extract(v);
+        } else {
+          const auto five = [](uint32_t c) { return (c << 3) | (c >> 2); };
+          out[x] = 0xFF000000u | (five((v >> 10) & 31u) << 16) | (five((v >> 5) & 31u) << 8) | five(v & 31u);
+        }
+      }
+      break;
+    case 24:
+      for (int32_t x = 0; x < width; ++x) out[x] = PixelFromRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+      break;
+    case 32:
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = in + 4 * x;
+        if (l.bitfields) {
+          const uint32_t v = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+          out[x] = 0xFF000000u | (l.red.Extract(v) << 16) | (l.green.Extract(v) << 8) | l.blue.Extract(v);
+        } else {
+          out[x] = PixelFromRgb(p[2], p[1], p[0]);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  const DibInfoHeader& h = l.header;
+  const auto width = h.biWidth;
+  const bool topDown = h.biHeight < 0;
+  const auto height = static_cast<int32_t>(topDown ? -int64_t{h.biHeight} : int64_t{h.biHeight});
+  const uint64_t rowBits = uint64_t(width) * h.biBitCount;
+  const uint64_t stride = (rowBits + 31) / 32 * 4;
+  // The last row need not carry its padding.
+  const uint64_t needed = stride * uint64_t(height - 1) + (rowBits + 7) / 8;
+  if (!Fits(pixelOffset, needed, d.size())) {
+    return Failure(kDibTooShort, "pixel data cut short or outside the input", h);
+  }
+  DibImage img;
+  img.header = h;
+  img.surface = Surface(width, height);
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* in = d.data() + pixelOffset + stride * uint64_t(r);
+    DecodeRow(l, in, img.surface.Row(topDown ? r : height - 1 - r), width);
+  }
+  return img;
+}
+
+}  // namespace
+
+DibImage DecodeBmpFile(std::span<const uint8_t> file) {
+  if (uint64_t{file.size()} > 0xFFFFFFFFull) return Failure(kDibFileTooLarge, "file of 4 GiB or more");
+  if (file.size() < kMinFileSize) return Failure(kDibTooShort, "file shorter than 26 bytes");
+  if (file[0] != 'B' || file[1] != 'M') return Failure(kDibNotBitmap, "no BM signature");
+  Layout layout;
+  std::string why;
+  if (const uint32_t err = ReadHeaders(file, kFileHeaderSize, layout, why)) {
+    return Failure(err, why, layout.header);
+  }
+  return DecodePixels(file, layout, Le32(file, 10));
+}
+
+DibImage DecodePackedDib(std::span<const uint8_t> dib) {
+  Layout layout;
+  std::string why;
+  if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return Failure(err, why, layout.header);
+  return DecodePixels(dib, layout, layout.tableEnd);
+}
+
+}  // namespace plimo::platform

@@ -1,0 +1,228 @@
+#include "plimo/render/board_renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "plimo/platform/raster.h"
+
+namespace plimo::render {
+namespace {
+
+using platform::Blit;
+using platform::FillRect;
+using platform::PixelFromColorRef;
+using platform::RasterOp;
+using platform::RectOfSize;
+using platform::StretchBlit;
+
+// The sunken edge: dark above and left, light below and right, two rings deep.
+void DrawSunkenEdge(Surface& out, const Rect& r) {
+  const auto ring = [&out](const Rect& q, Pixel dark, Pixel light) {
+    if (q.Empty()) return;
+    FillRect(out, {q.left, q.top, q.right - 1, q.top + 1}, dark);
+    FillRect(out, {q.left, q.top, q.left + 1, q.bottom - 1}, dark);
+    FillRect(out, {q.left, q.bottom - 1, q.right, q.bottom}, light);
+    FillRect(out, {q.right - 1, q.top, q.right, q.bottom}, light);
+  };
+  ring(r, kEdgeOuterDark, kEdgeOuterLight);
+  ring({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kEdgeInnerDark, kEdgeInnerLight);
+}
+
+}  // namespace
+
+BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettings settings, int32_t statusHeight)
+    : model_(model), strips_(std::move(strips)), settings_(settings), statusHeight_(statusHeight) {
+  cur_ = TileMetrics[kInitialSizeLevel];
+  cur_.AutoSet = kTypeI;
+}
+
+const Surface& BoardRenderer::Strip() const { return cur_.AutoSet == kTypeII ? strips_.typeII : strips_.typeI; }
+
+void BoardRenderer::ApInitGraphic() {
+  cur_.AutoSet = ResolveTileSet(settings_.PaiType, sizeLevel_);
+  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  // A fresh buffer starts in the background colour rather than undefined pixels.
+  wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
+  boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
+}
+
+void BoardRenderer::ApPutPai(int32_t col, int32_t row, int32_t highlight) {
+  if (!engine::OnBoard(col, row)) return;
+  const engine::BoardData& data = model_.Data();
+  const int32_t cw = cur_.CellW;
+  const int32_t ch = cur_.CellH;
+  const int32_t x = col * cw;
+  const int32_t y = row * ch;
+  const int32_t id = data.Board[static_cast<size_t>(engine::CellIndex(col, row))];
+  const int32_t face = (id >= 0 && id < engine::kTiles) ? data.FaceOf[static_cast<size_t>(id)] : -1;
+  // A damaged tile or face number shows as an empty cell rather than reading outside a table.
+  if (id < 0 || face < 0 || face >= engine::kFaces) {
+    Blit(boardBuffer_, x, y, wallBuffer_, RectOfSize(x, y, cw, ch));
+    return;
+  }
+  const PictureSize pic = PictureSizeOf(cur_.AutoSet);
+  const int32_t h = highlight != 0 ? 1 : 0;
+  StretchBlit(boardBuffer_, RectOfSize(x, y, cw, ch), Strip(), RectOfSize(face * pic.w, h * pic.h, pic.w, pic.h));
+}
+
+Rect BoardRenderer::ApShowPai(int32_t col, int32_t row, int32_t highlight) {
+  if (!engine::OnBoard(col, row)) return {};
+  ApPutPai(col, row, highlight);
+  return RectOfSize(boardX_ + col * cur_.CellW, boardY_ + row * cur_.CellH, cur_.CellW, cur_.CellH);
+}
+
+Rect BoardRenderer::ApInitServe() {
+  for (int32_t row = 0; row < engine::kRows; ++row) {
+    for (int32_t col = 0; col < engine::kCols; ++col) ApPutPai(col, row, 0);
+  }
+  const engine::BoardData& data = model_.Data();
+  switch (model_.State()) {
+    case engine::GameState::Selected:
+      ApPutPai(data.Sel1.col, data.Sel1.row, 1);
+      break;
+    case engine::GameState::Removing:
+    case engine::GameState::Hinted:
+      ApPutPai(data.Sel2.col, data.Sel2.row, 1);
+      ApPutPai(data.Sel1.col, data.Sel1.row, 1);
+      break;
+    default:
+      break;
+  }
+  return BoardRect();
+}
+
+void BoardRenderer::SelectLevel(int32_t level) {
+  sizeLevel_ = level;
+  cur_ = TileMetrics[static_cast<size_t>(level)];
+  cur_.AutoSet = ResolveTileSet(settings_.PaiType, level);
+  boardWidth_ = engine::kCols * cur_.CellW;
+  boardHeight_ = engine::kRows * cur_.CellH;
+  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
+  boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
+}
+
+WndSizeResult BoardRenderer::ApWndSize(int32_t type, int32_t cx, int32_t cy, bool force) {
+  WndSizeResult result;
+  result.minimized = type == 1;
+  if (!result.minimized) {
+    clientW_ = cx;
+    clientH_ = cy;
+  }
+  if (model_.State() == engine::GameState::Removing) {
+    model_.LineClear();
+    result.lineCleared = true;
+  }
+  bool repaint = settings_.WallStretch != 1;
+  if (result.minimized) return result;
+
+  result.WindowWidth = cx;
+  result.WindowHeight = cy;
+  const int32_t level = (force || settings_.WallStretch == 1) ? ChooseSizeLevel(cx, cy - statusHeight_) : sizeLevel_;
+  if (level != sizeLevel_ || force) {
+    SelectLevel(level);
+    ApWallSet();
+    ApInitServe();
+    repaint = true;
+    result.rebuilt = true;
+  }
+  // Truncating division: an odd pixel of margin goes to the right and bottom.
+  boardX_ = (cx - boardWidth_) / 2;
+  boardY_ = (cy - boardHeight_ - statusHeight_) / 2;
+  result.repaint = repaint;
+  result.invalid = FrameRect().Empty() ? Rect{} : FrameRect();
+  return result;
+}
+
+LineRects BoardRenderer::ApLineDraw(int32_t col1, int32_t row1, int32_t col2, int32_t row2, uint32_t pathCode) {
+  lineBoundsValid_ = 0;
+  LineRects line = ComputeLineRects(cur_, boardX_, boardY_, col1, row1, col2, row2, pathCode);
+  if (line.twoTurns) {
+    lineBounds_ = line.bounds;
+    lineBoundsValid_ = 1;
+  }
+  return line;
+}
+
+RepaintArea BoardRenderer::EraseLineArea() const {
+  if (lineBoundsValid_ != 0) return {lineBounds_, true};
+  return {{0, 0, clientW_, clientH_}, false};
+}
+
+void BoardRenderer::ApWallSet() {
+  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const bool stretch = settings_.WallStretch == 1;
+  // The picture's size as its header gives it; a top-down picture counts by its row count.
+  const int32_t ww = std::min(wall_.WallWidth, wall_.picture.Width());
+  const int32_t wh = std::min(std::abs(wall_.WallHeight), wall_.picture.Height());
+  const Rect source = RectOfSize(0, 0, std::max(ww, 0), std::max(wh, 0));
+  const int32_t cx = (boardWidth_ - ww) / 2;
+  const int32_t cy = (boardHeight_ - wh) / 2;
+  switch (wall_.kind) {
+    case WallKind::NotLoaded:
+      return;
+    case WallKind::None:
+      FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
+      return;
+    case WallKind::File:
+    case WallKind::Library:
+      if (stretch) {
+        StretchBlit(wallBuffer_, wallBuffer_.Bounds(), wall_.picture, source);
+      } else {
+        FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
+        Blit(wallBuffer_, cx, cy, wall_.picture, source);
+      }
+      return;
+    case WallKind::LibraryMasked:
+      if (stretch) {
+        Surface composed(source.Width(), source.Height(), back);
+        Blit(composed, 0, 0, wall_.mask, source, RasterOp::Or);
+        Blit(composed, 0, 0, wall_.picture, source, RasterOp::And);
+        StretchBlit(wallBuffer_, wallBuffer_.Bounds(), composed, composed.Bounds());
+      } else {
+        FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
+        Blit(wallBuffer_, cx, cy, wall_.mask, source, RasterOp::Or);
+        Blit(wallBuffer_, cx, cy, wall_.picture, source, RasterOp::And);
+      }
+      return;
+  }
+}
+
+Rect BoardRenderer::ShowWallOverBoard() {
+  Blit(boardBuffer_, 0, 0, wallBuffer_, wallBuffer_.Bounds());
+  return BoardRect();
+}
+
+Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
+  settings_.ColorBack = colorRef;
+  ApWallSet();
+  ApInitServe();
+  return {0, 0, clientW_, clientH_};
+}
+
+void BoardRenderer::SetColorLine(uint32_t colorRef) { settings_.ColorLine = colorRef; }
+
+void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
+  const int32_t w = std::max(clientW_, 0);
+  const int32_t h = std::max(clientH_ - statusHeight_, 0);
+  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  if (out.Width() != w || out.Height() != h) {
+    out = Surface(w, h, back);
+  } else {
+    FillRect(out, out.Bounds(), back);
+  }
+  Blit(out, boardX_, boardY_, boardBuffer_, boardBuffer_.Bounds());
+  DrawSunkenEdge(out, out.Bounds());
+  if (line != nullptr) {
+    const Pixel colour = PixelFromColorRef(settings_.ColorLine);
+    for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, line->bars[static_cast<size_t>(i)], colour);
+  }
+}
+
+Surface BoardRenderer::ComposeClient(const LineRects* line) const {
+  Surface out;
+  ComposeClient(out, line);
+  return out;
+}
+
+}  // namespace plimo::render
