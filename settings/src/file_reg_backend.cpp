@@ -67,7 +67,7 @@ uint32_t FileRegBackend::Load(StoreDocument& doc, bool lockHeld) {
 
 uint32_t FileRegBackend::SetAside(const std::string& reason) {
   const std::string aside = DamagedName(path_);
-  if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+  if (MoveFile(path_, aside)) {
     warnings_ << "plimo: the settings file " << path_ << " is damaged (" << reason << "); it was kept as "
               << aside << " and the default settings are used.\n";
     return 0;
@@ -76,6 +76,10 @@ uint32_t FileRegBackend::SetAside(const std::string& reason) {
   warnings_ << "plimo: the settings file " << path_ << " is damaged (" << reason
             << ") and could not be moved aside; it is left as it is and settings are not saved.\n";
   return kErrorInvalidData;
+}
+
+bool FileRegBackend::MoveFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 uint32_t FileRegBackend::Update(const std::function<bool(StoreDocument&)>& change) {

@@ -37,6 +37,10 @@ class FileRegBackend : public RegBackend {
 
   const std::string& StorePath() const { return path_; }
 
+ protected:
+  // Renames a file; false when it could not.
+  virtual bool MoveFile(const std::string& from, const std::string& to);
+
  private:
   // Reads and parses the store; a missing file is an empty store.
   uint32_t Load(StoreDocument& doc, bool lockHeld);
