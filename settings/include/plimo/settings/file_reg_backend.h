@@ -1,0 +1,59 @@
+// The registry-style backend over the per-user store file.
+//
+// Every write takes the store's cross-process lock, reads the file afresh, applies its one
+// change and replaces the file atomically, so two running programs never drop each other's
+// values. A file that cannot be parsed is moved aside (never overwritten) and reads as empty.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+#include "plimo/settings/reg_backend.h"
+#include "plimo/settings/store_file.h"
+
+namespace plimo::settings {
+
+inline constexpr char kSettingsKeyPath[] = "Software\\KTW\\Plimo";
+
+// PLIMO_SETTINGS_FILE when set; else $XDG_CONFIG_HOME/KTW/Plimo.reg; else ~/.config/KTW/Plimo.reg.
+std::string SettingsStorePath();
+// The same from given variables (null or empty = unset); home is the fallback for ~.
+std::string SettingsStorePathFrom(const char* overridePath, const char* xdgConfigHome, const char* home);
+
+class FileRegBackend : public RegBackend {
+ public:
+  explicit FileRegBackend(std::string storePath);
+  // Where the note about a damaged store goes (standard error by default).
+  FileRegBackend(std::string storePath, std::ostream& warnings);
+
+  uint32_t CreateKey(RegRoot root, std::string_view path, uint32_t options, RegHandle& key) override;
+  uint32_t OpenKey(RegRoot root, std::string_view path, RegHandle& key) override;
+  uint32_t CloseKey(RegHandle key) override;
+  uint32_t SetValue(RegHandle key, std::string_view name, uint32_t type, std::span<const uint8_t> data) override;
+  uint32_t QueryValue(RegHandle key, std::string_view name, uint32_t& type, uint8_t* data,
+                      uint32_t& size) override;
+
+  const std::string& StorePath() const { return path_; }
+
+ protected:
+  // Renames a file; false when it could not.
+  virtual bool MoveFile(const std::string& from, const std::string& to);
+
+ private:
+  // Reads and parses the store; a missing file is an empty store.
+  uint32_t Load(StoreDocument& doc, bool lockHeld);
+  // Moves a damaged store aside; called with the lock held.
+  uint32_t SetAside(const std::string& reason);
+  // Takes the lock, loads, lets change edit the document and saves it when change returns true.
+  uint32_t Update(const std::function<bool(StoreDocument&)>& change);
+  const std::string* KeyPathOf(RegHandle key) const;
+
+  std::string path_;
+  std::ostream& warnings_;
+  std::map<RegHandle, std::string> openKeys_;
+  RegHandle nextHandle_ = 1;
+};
+
+}  // namespace plimo::settings

@@ -1,0 +1,172 @@
+#include "plimo/settings/file_reg_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+#include "plimo/platform/file_io.h"
+#include "plimo/platform/win_error.h"
+
+namespace plimo::settings {
+namespace {
+
+namespace platform = plimo::platform;
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string DamagedName(const std::string& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  for (int n = 2; platform::FileExists(name) || platform::IsDirectory(name); ++n) {
+    name = base + "-" + std::to_string(n);
+  }
+  return name;
+}
+
+const std::vector<std::string> kNewFileHeader = {
+    "; Plimo settings, read when the program starts.",
+    "; One value a line: \"Name\"=dword:<8 hex digits> or \"Name\"=\"text\" (escapes \\\\ \\\" \\n \\r \\t \\xHH).",
+};
+
+}  // namespace
+
+FileRegBackend::FileRegBackend(std::string storePath) : FileRegBackend(std::move(storePath), std::cerr) {}
+
+FileRegBackend::FileRegBackend(std::string storePath, std::ostream& warnings)
+    : path_(std::move(storePath)), warnings_(warnings) {}
+
+uint32_t FileRegBackend::Load(StoreDocument& doc, bool lockHeld) {
+  doc = StoreDocument{};
+  std::vector<uint8_t> bytes;
+  const uint32_t rc = platform::ReadWholeFile(path_, bytes);
+  if (rc == platform::kErrorFileNotFound || rc == platform::kErrorPathNotFound) return 0;
+  if (rc != 0) return rc;
+  StoreParseError error;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (ParseStore(text, doc, error)) return 0;
+  doc = StoreDocument{};
+  if (!lockHeld) {
+    // Look again under the lock: another program may be replacing the file right now.
+    platform::FileLock lock;
+    if (lock.Acquire(path_, /*wait=*/true) != 0) return kErrorInvalidData;
+    return Load(doc, /*lockHeld=*/true);
+  }
+  return SetAside("line " + std::to_string(error.line) + ": " + error.reason);
+}
+
+uint32_t FileRegBackend::SetAside(const std::string& reason) {
+  const std::string aside = DamagedName(path_);
+  if (MoveFile(path_, aside)) {
+    warnings_ << "plimo: the settings file " << path_ << " is damaged (" << reason << "); it was kept as "
+              << aside << " and the default settings are used.\n";
+    return 0;
+  }
+  // Never write over a file that could not be kept: reads get the defaults, writes are refused.
+  warnings_ << "plimo: the settings file " << path_ << " is damaged (" << reason
+            << ") and could not be moved aside; it is left as it is and settings are not saved.\n";
+  return kErrorInvalidData;
+}
+
+bool FileRegBackend::MoveFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+uint32_t FileRegBackend::Update(const std::function<bool(StoreDocument&)>& change) {
+  uint32_t rc = platform::MakeDirectories(ParentOf(path_));
+  if (rc != 0) return rc;
+  platform::FileLock lock;
+  rc = lock.Acquire(path_, /*wait=*/true);
+  if (rc != 0) return rc;
+  StoreDocument doc;
+  rc = Load(doc, /*lockHeld=*/true);
+  if (rc != 0) return rc;
+  const bool newFile = doc.preamble.empty() && doc.keys.empty();
+  if (!change(doc)) return 0;
+  if (newFile) doc.preamble = kNewFileHeader;
+  const std::string text = FormatStore(doc);
+  return platform::ReplaceFileAtomically(
+      path_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+const std::string* FileRegBackend::KeyPathOf(RegHandle key) const {
+  const auto it = openKeys_.find(key);
+  return it == openKeys_.end() ? nullptr : &it->second;
+}
+
+uint32_t FileRegBackend::CreateKey(RegRoot root, std::string_view path, uint32_t /*options*/, RegHandle& key) {
+  if (root != RegRoot::CurrentUser) return kErrorInvalidHandle;
+  const uint32_t rc = Update([path](StoreDocument& doc) {
+    if (doc.FindKey(path) != nullptr) return false;
+    doc.AddKey(path);
+    return true;
+  });
+  if (rc != 0) return rc;
+  key = nextHandle_++;
+  openKeys_[key] = std::string(path);
+  return 0;
+}
+
+uint32_t FileRegBackend::OpenKey(RegRoot root, std::string_view path, RegHandle& key) {
+  if (root != RegRoot::CurrentUser) return kErrorInvalidHandle;
+  StoreDocument doc;
+  const uint32_t rc = Load(doc, /*lockHeld=*/false);
+  if (rc != 0) return rc;
+  if (doc.FindKey(path) == nullptr) return platform::kErrorFileNotFound;
+  key = nextHandle_++;
+  openKeys_[key] = std::string(path);
+  return 0;
+}
+
+uint32_t FileRegBackend::CloseKey(RegHandle key) {
+  return openKeys_.erase(key) == 1 ? 0 : kErrorInvalidHandle;
+}
+
+uint32_t FileRegBackend::SetValue(RegHandle key, std::string_view name, uint32_t type,
+                                  std::span<const uint8_t> data) {
+  const std::string* keyPath = KeyPathOf(key);
+  if (keyPath == nullptr) return kErrorInvalidHandle;
+  // A key removed by hand while open comes back rather than losing the write.
+  return Update([&](StoreDocument& doc) {
+    settings::SetValue(doc.AddKey(*keyPath), StoreValue{std::string(name), type, {data.begin(), data.end()}});
+    return true;
+  });
+}
+
+uint32_t FileRegBackend::QueryValue(RegHandle key, std::string_view name, uint32_t& type, uint8_t* data,
+                                    uint32_t& size) {
+  const std::string* keyPath = KeyPathOf(key);
+  if (keyPath == nullptr) return kErrorInvalidHandle;
+  StoreDocument doc;
+  const uint32_t rc = Load(doc, /*lockHeld=*/false);
+  if (rc != 0) return rc;
+  const StoreKey* storeKey = doc.FindKey(*keyPath);
+  if (storeKey == nullptr) return kErrorKeyDeleted;
+  const StoreValue* value = FindValue(*storeKey, name);
+  if (value == nullptr) return platform::kErrorFileNotFound;
+  type = value->type;
+  const auto needed = static_cast<uint32_t>(value->data.size());
+  if (data == nullptr) {
+    size = needed;
+    return 0;
+  }
+  if (size < needed) {
+    size = needed;
+    return kErrorMoreData;
+  }
+  std::copy(value->data.begin(), value->data.end(), data);
+  size = needed;
+  return 0;
+}
+
+}  // namespace plimo::settings
