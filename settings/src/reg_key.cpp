@@ -1,5 +1,7 @@
 #include "plimo/settings/reg_key.h"
 
+#include "plimo/platform/win_error.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -22,6 +24,9 @@ uint32_t RegKey::Try(Call call, bool moreDataEndsAttempts) {
     rc = call();
     if (rc == 0) return 0;
     if (moreDataEndsAttempts && rc == kErrorMoreData) return rc;
+    // The store file answers "no such key or value" for certain: asking twice more would only
+    // cost 50 ms per missing value at every start. Busy or failing files are still retried.
+    if (rc == platform::kErrorFileNotFound) return rc;
     backend_.Pause(kWaitMs);
   }
   return rc;

@@ -24,7 +24,7 @@ TEST(RegKeyRetryTest, EveryCallIsTriedThreeTimesWithPausesAfterEachFailure) {
       {Op::Open, {}, 0, 1},
       {Op::Open, {5}, 0, 2},
       {Op::Open, {5, 32}, 0, 3},
-      {Op::Open, {5, 32, 2}, 2, 3},  // the last attempt's code
+      {Op::Open, {5, 32, 6}, 6, 3},  // the last attempt's code
       {Op::Create, {5, 5, 5}, 5, 3},
       {Op::Set, {32}, 0, 2},
       {Op::Set, {32, 32, 112}, 112, 3},
@@ -60,14 +60,31 @@ TEST(RegKeyRetryTest, EveryCallIsTriedThreeTimesWithPausesAfterEachFailure) {
   }
 }
 
-TEST(RegKeyRetryTest, MissingKeyCostsThreeAttemptsAndThreePauses) {
+TEST(RegKeyRetryTest, MissingKeyOrValueIsAnsweredAtOnce) {
   ScriptedBackend backend;
   backend.keyExists = false;
   RegKey key(backend);
   EXPECT_EQ(key.Open(kRoot, kPath), 2u);
-  EXPECT_EQ(backend.calls[Op::Open], 3);
-  EXPECT_EQ(backend.pauses, (std::vector<uint32_t>{25, 25, 25}));
+  EXPECT_EQ(backend.calls[Op::Open], 1);
+  EXPECT_TRUE(backend.pauses.empty());
   EXPECT_FALSE(key.IsOpen());
+
+  backend.keyExists = true;
+  ASSERT_EQ(key.Open(kRoot, kPath), 0u);
+  backend.calls.clear();
+  uint32_t v = 7;
+  EXPECT_EQ(key.ReadDword("Missing", v), 2u);
+  EXPECT_EQ(backend.calls[Op::Query], 1);
+  EXPECT_TRUE(backend.pauses.empty());
+  EXPECT_EQ(v, 7u);
+
+  // A busy store is still retried, and a "not found" after that ends the attempts.
+  backend.calls.clear();
+  backend.FailNext(Op::Open, {32, 2});
+  key.Close();
+  EXPECT_EQ(key.Open(kRoot, kPath), 2u);
+  EXPECT_EQ(backend.calls[Op::Open], 2);
+  EXPECT_EQ(backend.pauses, (std::vector<uint32_t>{25}));
 }
 
 TEST(RegKeyCodesTest, OwnCodes) {

@@ -110,7 +110,7 @@ TEST_F(SettingsTest, FirstRunKeepsEveryDefaultAndWritesNothing) {
   EXPECT_EQ(Start(s), -1);
   ExpectSameSettings(s, Defaults());
   EXPECT_TRUE(s.UserName.empty()) << "reading stopped at the open: no login name";
-  EXPECT_EQ(pauses_, (std::vector<uint32_t>{25, 25, 25}));
+  EXPECT_TRUE(pauses_.empty()) << "a missing store is answered at once";
   EXPECT_EQ(traceLevel_, 0u);
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
   EXPECT_TRUE(FilesInStoreFolder().empty());
