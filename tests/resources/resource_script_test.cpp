@@ -142,7 +142,8 @@ TEST(ResourceScript, ErrorsNameTheLineAndTheFault) {
   };
   const Case cases[] = {
       {"STRINGTABLE\nBEGIN\n  1 \"open\nEND", "t.rc:3:", "unterminated string"},
-      {"STRINGTABLE BEGIN 1 \"a\" 1 \"b\" END", "t.rc:1:", "defined twice"},
+      {"STRINGTABLE BEGIN 1 \"a\"\n  1 \"b\"\nEND", "t.rc:2:", "string 1 defined twice"},
+      {"MENU 5 BEGIN END\nMENU 5 BEGIN END", "t.rc:2:", "menu 5 defined twice"},
       {"STRINGTABLE BEGIN 70000 \"a\" END", "t.rc:1:", "out of range"},
       {"STRINGTABLE BEGIN 1 \"\\q\" END", "t.rc:1:", "unknown escape"},
       {"STRINGTABLE BEGIN 1 \"a\"", "t.rc:1:", "missing END"},

@@ -155,7 +155,11 @@ class Compiler {
     ++pos_;
     return value;
   }
-  uint16_t Id() { return static_cast<uint16_t>(Number(0, 0xFFFF, "resource id")); }
+  uint16_t Id() {
+    SkipComma();
+    idLine_ = Peek().line;
+    return static_cast<uint16_t>(Number(0, 0xFFFF, "resource id"));
+  }
   uint32_t U32(std::string_view what) { return static_cast<uint32_t>(Number(0, 0xFFFFFFFFll, what)); }
   int16_t I16(std::string_view what) { return static_cast<int16_t>(Number(-32768, 32767, what)); }
   std::string String(std::string_view what) {
@@ -167,7 +171,7 @@ class Compiler {
   template <typename Map>
   typename Map::mapped_type& Fresh(Map& map, uint16_t id, std::string_view kind) {
     auto [it, inserted] = map.try_emplace(id);
-    if (!inserted) Fail(std::string(kind) + " " + std::to_string(id) + " defined twice");
+    if (!inserted) throw ScriptError{idLine_, std::string(kind) + " " + std::to_string(id) + " defined twice"};
     return it->second;
   }
 
@@ -426,6 +430,7 @@ class Compiler {
 
   std::vector<Token> tokens_;
   size_t pos_ = 0;
+  int idLine_ = 0;  // line of the last resource id read, for duplicate reports
   const std::vector<std::string>& searchDirs_;
 };
 
