@@ -22,9 +22,13 @@ enum WinError : uint32_t {
   kErrorInvalidParameter = 87,
   kErrorDiskFull = 112,
   kErrorInvalidName = 123,
+  kErrorModNotFound = 126,
   kErrorDirNotEmpty = 145,
   kErrorAlreadyExists = 183,
+  kErrorBadExeFormat = 193,
   kErrorFilenameTooLong = 206,
+  kErrorResourceTypeNotFound = 1813,
+  kErrorResourceNameNotFound = 1814,
 };
 
 // Maps an errno value to the nearest Windows error number.
