@@ -3,13 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <ctime>
 
@@ -17,7 +15,13 @@
 #include "client_view.h"
 #include "menus.h"
 #include "plimo/app/app_context.h"
+#include "plimo/platform/dib.h"
 #include "plimo/platform/qt/message_box.h"
+#include "plimo/render/tile_metrics.h"
+#include "plimo/resources/program_module.h"
+#include "plimo/resources/resource_ids.h"
+#include "plimo/settings/window_position.h"
+#include "template_dialog.h"
 #include "text_format.h"
 
 namespace plimo::app {
@@ -25,37 +29,54 @@ namespace {
 
 using engine::GameState;
 using platform::qt::MessageIcon;
+namespace ids = resources;
 
-constexpr int kCmdExit = 40002;
-constexpr int kCmdAbout = 40011;
-constexpr int kCmdRegisterWorldRanking = 40015;
-constexpr int kStringRemain = 1002;
-constexpr int kStringCongratulations = 2001;
+// Status line parts: right edges at 64 and 160 pixels.
+constexpr int kStatusRightEdges[2] = {64, 160};
 
-// Status line part widths: right edges at 64 and 160 pixels.
-constexpr int kStatusPart0Width = 64;
-constexpr int kStatusPart1Width = 160 - 64;
+platform::Surface DecodeStrip(uint16_t id) {
+  // The tile pictures always come from the program's own resources.
+  const auto dib = resources::ProgramModule().LoadBitmap(id);
+  if (!dib) return {};
+  auto decoded = platform::DecodePackedDib(*dib);
+  return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};
+}
+
+render::RenderSettings RenderSettingsOf(const settings::Settings& s) {
+  return {static_cast<int32_t>(s.PaiType), static_cast<int32_t>(s.WallStretch), s.ColorBack, s.ColorLine};
+}
 
 }  // namespace
 
+QSize MainWindow::MinimumBoardArea() { return {render::TileMetrics[0].MinW, render::TileMetrics[0].MinH}; }
+
 MainWindow::MainWindow(AppContext& context, WindowServices services)
-    : context_(context),
-      services_(std::move(services)),
-      game_(*this, *services_.ticks, *services_.random),
-      view_(std::make_unique<ClientView>(context_)) {
+    : context_(context), services_(std::move(services)), game_(*this, *services_.ticks, *services_.random) {
   setWindowTitle(context_.title);
   setWindowIcon(context_.icon);
 
   board_ = new BoardWidget(this);
   setCentralWidget(board_);
+  BuildMenus();
+  BuildStatusBar();
+
+  const int statusHeight = statusBar()->sizeHint().height();
+  render::BoardModel& model = *this;
+  view_ = std::make_unique<ClientView>(model, render::TileStrips{DecodeStrip(ids::kBitmapTilesLarge),
+                                                                 DecodeStrip(ids::kBitmapTilesSmall)},
+                                       RenderSettingsOf(context_.settings), statusHeight);
+
   board_->SetPainter([this](QPainter& p, const QRect& r) {
+    Trace("CMainWnd::OnCtlColor() Start", diag::kTracePaint);
     view_->Paint(p, r);
+    Trace("CMainWnd::OnCtlColor() Exit", diag::kTracePaint);
     if (!firstPaintReported_) {
       firstPaintReported_ = true;
       if (qEnvironmentVariableIsSet("PLIMO_EXIT_AFTER_FIRST_PAINT")) {
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
-        std::fprintf(stderr, "first_paint_ns=%lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::fprintf(stderr, "first_paint_ns=%lld\n",
+                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
         QTimer::singleShot(0, qApp, &QApplication::quit);
       }
     }
@@ -64,43 +85,61 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   board_->SetRightUp([this](QPoint p) { OnRightUp(p); });
   board_->SetResized([this] { ClientResized(); });
 
-  BuildMenus();
-  BuildStatusBar();
-  view_->Init(game_.Data(), game_.State(), statusBar()->sizeHint().height());
-
+  Trace("CMainWnd::OnCreate() Start");
   timer_ = new QTimer(this);
   timer_->setInterval(100);
   connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
   if (services_.startTimer) timer_->start();
 
-  const QSize minClient = view_->MinimumClientSize();
-  setMinimumSize(minClient.width(), minClient.height() + menuBar()->sizeHint().height() +
-                                        statusBar()->sizeHint().height());
+  Trace("CMainWnd::ApInitGraphic() Start");
+  view_->Renderer().ApInitGraphic();
+  Trace("CMainWnd::ApInitGraphic() Exit");
+  Trace("CMainWnd::ApInitServe() Start");
+  view_->Renderer().ApInitServe();
+  Trace("CMainWnd::ApInitServe() Exit");
+  Trace("CMainWnd::OnCreate() Exit");
+
+  const QSize minArea = MinimumBoardArea();
+  setMinimumSize(minArea.width(), minArea.height() + menuBar()->sizeHint().height() + statusHeight);
 }
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::Trace(const char* text, uint32_t level) {
+  if (context_.trace) context_.trace->Write(level, text);
+}
+
+const render::BoardRenderer& MainWindow::Renderer() const { return view_->Renderer(); }
+
+bool MainWindow::LineShown() const { return view_->LineShown(); }
+
 void MainWindow::BuildMenus() {
-  actions_ = BuildMainMenu(*menuBar(), context_, [this](int id) { RunCommand(id); });
+  const auto run = [this](int id) { RunCommand(id); };
+  if (const auto menu = context_.Menu(ids::kMenuMain)) actions_ = BuildMenuBar(*menuBar(), *menu, run);
   // A score waiting to be sent is the only reason to offer registration.
-  if (auto* a = Action(kCmdRegisterWorldRanking)) a->setEnabled(context_.RankPendingForMenu());
+  if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(context_.RankPending());
+  // Accelerators always come from the program's own resources.
+  if (const auto table = resources::ProgramModule().LoadAccelerators(ids::kAcceleratorsMain)) {
+    InstallAccelerators(*this, *table, run);
+  }
 }
 
 void MainWindow::BuildStatusBar() {
   auto* bar = statusBar();
   bar->setSizeGripEnabled(true);
-  const int widths[2] = {kStatusPart0Width, kStatusPart1Width};
+  int left = 0;
   for (int i = 0; i < 2; ++i) {
     statusParts_[i] = new QLabel(bar);
-    statusParts_[i]->setFixedWidth(widths[i]);
+    statusParts_[i]->setFixedWidth(kStatusRightEdges[i] - left);
     statusParts_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    left = kStatusRightEdges[i];
     bar->addWidget(statusParts_[i]);
   }
 }
 
 void MainWindow::SetStatus(int part, const QString& text) {
   statusTexts_[part] = text;
-  // A leading tab centres the text in its part; a second one would right-align the rest.
+  // A leading tab centres the text in its part.
   QString shown = text;
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
   if (shown.startsWith('\t')) {
@@ -118,12 +157,18 @@ QAction* MainWindow::Action(int id) const {
 
 void MainWindow::RunCommand(int id) {
   switch (id) {
-    case engine::kCmdStart: game_.OnGameStart(context_.settings.PaiUpsideDown != 0); break;
-    case engine::kCmdRestart: game_.OnGameRestart(); break;
-    case engine::kCmdSearch: game_.ApCheatFind(); break;
-    case engine::kCmdUndo: game_.OnCheatUndo(); break;
-    case kCmdExit: close(); break;
-    case kCmdAbout: ShowAbout(); break;
+    case ids::kCmdStart:
+      dealt_ = true;
+      game_.OnGameStart(context_.settings.PaiUpsideDown != 0);
+      break;
+    case ids::kCmdRestart:
+      // Before the first deal there is nothing to restart (the menu item is grayed; F3 agrees).
+      if (dealt_) game_.OnGameRestart();
+      break;
+    case ids::kCmdSearch: game_.ApCheatFind(); break;
+    case ids::kCmdUndo: game_.OnCheatUndo(); break;
+    case ids::kCmdExit: close(); break;
+    case ids::kCmdAbout: ShowAbout(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }
@@ -131,63 +176,81 @@ void MainWindow::RunCommand(int id) {
 void MainWindow::TimerTick() { game_.OnTimer(); }
 
 void MainWindow::OnLeftDown(QPoint client) {
-  const auto& m = view_->Metrics();
-  game_.OnLButtonDown(engine::ApMouseRect(client.x(), client.y(), view_->BoardX(), view_->BoardY(), m.CellW, m.CellH));
+  Trace("CMainWnd::OnLButtonDown() Start");
+  const auto& r = view_->Renderer();
+  const auto& m = r.CurMetrics();
+  game_.OnLButtonDown(engine::ApMouseRect(client.x(), client.y(), r.BoardX(), r.BoardY(), m.CellW, m.CellH));
+  Trace("CMainWnd::OnLButtonDown() Exit");
 }
 
 void MainWindow::OnRightUp(QPoint client) {
+  Trace("CMainWnd::OnRButtonUp() Start");
   if (game_.OnRButtonUp(context_.settings.MenuPopup == 1)) ApPopupMenu(client);
-}
-
-std::vector<std::pair<int, bool>> MainWindow::PopupItemStates() const {
-  return PopupStates(context_, game_, view_->WallKind());
+  Trace("CMainWnd::OnRButtonUp() Exit");
 }
 
 void MainWindow::ApPopupMenu(QPoint client) {
+  const auto resource = context_.Menu(ids::kMenuPopup);
+  if (!resource) return;
+  Trace("CMainWnd::ApPopupMenu() Start");
   QMenu menu(this);
-  if (!BuildPopupMenu(menu, context_, PopupItemStates(), [this](int id) { RunCommand(id); })) return;
+  const auto wallKind = static_cast<int>(view_->Renderer().CurrentWallpaper().kind);
+  BuildPopup(menu, *resource, PopupEnabled(game_.State(), game_.Data().Remain, wallKind),
+             [this](int id) { RunCommand(id); });
   if (popupHook_) {
     popupHook_(menu);
-    return;
+  } else {
+    menu.exec(board_->mapToGlobal(client));
   }
-  menu.exec(board_->mapToGlobal(client));
+  Trace("CMainWnd::ApPopupMenu() Exit");
 }
 
 QPoint MainWindow::CellCentre(int col, int row) const {
-  const auto& m = view_->Metrics();
-  return {view_->BoardX() + col * m.CellW + m.CellW / 2, view_->BoardY() + row * m.CellH + m.CellH / 2};
+  const auto& r = view_->Renderer();
+  const auto& m = r.CurMetrics();
+  return {r.BoardX() + col * m.CellW + m.CellW / 2, r.BoardY() + row * m.CellH + m.CellH / 2};
 }
 
 // --- layout ---------------------------------------------------------------------------------------------
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!laidOut_) ClientResized();
+}
+
 void MainWindow::ClientResized() {
-  // The client area of the game includes the status line below the board widget.
+  laidOut_ = true;
+  // The game's client area includes the status line below the board widget.
   ApWndSize(isMinimized() ? 1 : 0, board_->width(), board_->height() + statusBar()->height(), false);
 }
 
 void MainWindow::ApWndSize(int type, int cx, int cy, bool force) {
-  if (game_.State() == GameState::Removing) game_.ApLineClear();
-  view_->SetStatusHeight(statusBar()->height());
-  if (type != 1) {
-    context_.settings.WindowWidth = cx;
-    context_.settings.WindowHeight = cy;
+  Trace("CMainWnd::ApWndSize() Start");
+  auto& r = view_->Renderer();
+  r.SetStatusHeight(statusBar()->isVisible() ? statusBar()->height() : statusBar()->sizeHint().height());
+  const render::WndSizeResult result = r.ApWndSize(type, cx, cy, force);
+  if (!result.minimized) {
+    context_.settings.WindowWidth = result.WindowWidth;
+    context_.settings.WindowHeight = result.WindowHeight;
   }
-  if (view_->WndSize(type, cx, cy, force, game_.Data(), game_.State())) board_->update();
+  if (result.repaint || result.rebuilt) board_->update();
+  Trace("CMainWnd::ApWndSize() Exit");
 }
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+    // Minimizing completes a pending removal at once.
     ApWndSize(1, board_->width(), board_->height() + statusBar()->height(), false);
   }
 }
 
-bool MainWindow::event(QEvent* event) { return QMainWindow::event(event); }
-
 // --- engine::GameView ------------------------------------------------------------------------------------
 
 void MainWindow::ShowPai(int col, int row, bool highlight) {
-  board_->update(view_->ShowPai(game_.Data(), col, row, highlight));
+  Trace("CMainWnd::ApShowPai() Start");
+  board_->update(view_->ShowPai(col, row, highlight));
+  Trace("CMainWnd::ApShowPai() Exit");
 }
 
 void MainWindow::LineDraw(int col1, int row1, int col2, int row2, uint32_t pathCode) {
@@ -203,15 +266,17 @@ void MainWindow::EraseLine(bool updateNow) {
   }
 }
 
-void MainWindow::ShowRemain(int remain) { SetStatus(1, FormatInts(context_.String(kStringRemain), {remain})); }
+void MainWindow::ShowRemain(int remain) {
+  Trace("CMainWnd::ApDispRemain() Start");
+  SetStatus(1, FormatInts(context_.String(ids::kStrRemain), {remain}));
+  Trace("CMainWnd::ApDispRemain() Exit");
+}
 
 void MainWindow::ShowTime(const std::string& text) { SetStatus(0, QString::fromStdString(text)); }
 
-void MainWindow::Warn(int stringId) {
-  services_.messages->Show(this, context_.String(stringId), context_.title, MessageIcon::Warning);
+void MainWindow::ShowMessage(engine::GameMessage id) {
+  services_.messages->Show(this, context_.String(id), context_.title, MessageIcon::Warning);
 }
-
-void MainWindow::ShowMessage(engine::GameMessage id) { Warn(id); }
 
 void MainWindow::EnableCommand(engine::Command cmd, bool enabled) {
   if (auto* a = Action(cmd)) a->setEnabled(enabled);
@@ -227,51 +292,70 @@ void MainWindow::Misclick() {
 }
 
 void MainWindow::BeginGameInit() {
+  Trace("CMainWnd::ApGameInit() Start");
   view_->SetBoardVisible(false);
-  view_->LoadWallpaper(context_.settings.WallMode);
+  // Wallpapers are not part of this build: every game starts on the plain background.
+  Trace("CMainWnd::ApWallLoad() Start");
+  view_->Renderer().SetWallpaper(render::Wallpaper{render::WallKind::None, {}, {}, 576, 320});
+  Trace("CMainWnd::ApWallLoad() Exit");
 }
 
 void MainWindow::LayoutNewGame() {
+  // Options may have changed the picture type or the stretch mode since the last game.
+  auto& r = view_->Renderer();
+  r.SetPaiType(static_cast<int32_t>(context_.settings.PaiType));
+  r.SetWallStretch(static_cast<int32_t>(context_.settings.WallStretch));
   ApWndSize(0, context_.settings.WindowWidth, context_.settings.WindowHeight, true);
   view_->SetBoardVisible(true);
   board_->update();
+  Trace("CMainWnd::ApGameInit() Exit");
 }
 
 void MainWindow::LastPairClearing() {
-  if (context_.settings.WallMode == 2) {
-    view_->ShowCompletionWallpaper();
-    board_->update();
-  }
+  // With wallpaper mode "At Completion" the picture would be uncovered here; no wallpaper yet.
 }
 
 void MainWindow::GameCompleted(uint32_t elapsedMs, bool /*timeMarked*/) {
+  Trace("CMainWnd::ApScrRankCheck() Start");
   // The local ranking step is not part of this build: every finished game is congratulated.
   ShowCongratulations(elapsedMs);
+  Trace("CMainWnd::ApScrRankCheck() Exit");
 }
 
 void MainWindow::ShowCongratulations(uint32_t ms) {
-  const QString text = FormatInts(context_.String(kStringCongratulations), {ms / 60000, ms / 1000 % 60, ms % 1000 / 10});
+  const QString text = FormatInts(context_.String(ids::kMsgCongratulations), {ms / 60000, ms / 1000 % 60, ms % 1000 / 10});
   services_.messages->Show(this, text, context_.title, MessageIcon::Information);
 }
 
 void MainWindow::ShowAbout() {
   game_.ApSelCancel();
-  ShowAboutDialog(this, context_);
+  const auto dialog = context_.Dialog(ids::kDialogAbout);
+  if (!dialog) return;
+  TemplateDialog box(this, *dialog);
+  if (auto* icon = qobject_cast<QLabel*>(box.Control(ids::kAboutIconControl))) {
+    icon->setPixmap(context_.icon.pixmap(icon->size()));
+  }
+  if (auto* version = qobject_cast<QLabel*>(box.Control(ids::kAboutVersionControl))) {
+    version->setText(context_.versionText);
+  }
+  box.exec();
 }
 
 // --- closing ---------------------------------------------------------------------------------------------
 
 void MainWindow::SaveWindowPosition() {
-  if (positionSaved_ || context_.settings.SavePositon != 1) return;
-  positionSaved_ = true;
-  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  if (context_.settings.SavePositon != 1 || !context_.store || !context_.trace) return;
+  Trace("CMainWnd::OnClose() Start");
+  // The outer rectangle of the window's normal placement, frame included.
+  const QRect inner = isMaximized() || isMinimized() ? normalGeometry() : geometry();
   const QRect frame = frameGeometry();
-  const QRect inner = geometry();
-  // Stored as the outer rectangle of the window's normal placement, frame included.
-  const int left = normal.left() - (inner.left() - frame.left());
-  const int top = normal.top() - (inner.top() - frame.top());
-  context_.SaveWindowPlacement(left, top, normal.width() + (frame.width() - inner.width()),
-                               normal.height() + (frame.height() - inner.height()));
+  const QRect current = geometry();
+  const int dl = current.left() - frame.left(), dt = current.top() - frame.top();
+  const int dr = frame.right() - current.right(), db = frame.bottom() - current.bottom();
+  const settings::WindowRect normal{inner.left() - dl, inner.top() - dt, inner.right() + 1 + dr,
+                                    inner.bottom() + 1 + db};
+  settings::SaveWindowPositionAtClose(context_.settings, normal, *context_.store, *context_.trace);
+  Trace("CMainWnd::OnClose() Exit");
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,24 +1,41 @@
-// Process-wide values of one run: folders, settings, the resource modules in use, texts built at start.
+// Process-wide values of one run: folders, settings, the store, the resource modules, texts built at start.
 #pragma once
 
 #include <QIcon>
 #include <QString>
+#include <optional>
 #include <string>
 
-#include "plimo/engine/random.h"
+#include "plimo/diag/trace_log.h"
+#include "plimo/platform/resource_module.h"
+#include "plimo/settings/reg_backend.h"
+#include "plimo/settings/settings.h"
 
 namespace plimo::app {
 
 struct AppContext {
   std::string programDir;  // with trailing slash
   std::string dataDir;     // with trailing slash
-  QString title;           // string 1001
-  QString versionText;     // About box version line
+  settings::Settings settings;
+  settings::FrameMetrics frame;
+  settings::RegBackend* store = nullptr;
+  diag::TraceLog* trace = nullptr;
+  // The program's own resources: tile strips, accelerators and the icon always come from here.
+  const platform::ResourceModule* program = nullptr;
+  // A language library, when one was found; it is then the current module for every other lookup.
+  std::optional<platform::ResourceModule> language;
+  uint16_t userLanguage = 0x0409;
+  uint16_t resourceLanguage = 0x0409;
+  QString title;        // string 1001
+  QString versionText;  // About box version line
   QIcon icon;
-  // Looks a string up in the current resource module; empty when it is missing.
-  std::function<QString(int id)> loadString;
 
-  QString String(int id) const { return loadString ? loadString(id) : QString(); }
+  // A string of the current resource module; empty when it is missing.
+  QString String(int id) const;
+  // Menus and dialogs come from the current module too.
+  std::optional<platform::Menu> Menu(int id) const;
+  std::optional<platform::DialogTemplate> Dialog(int id) const;
+  bool RankPending() const { return settings.GameInfo5 == -1; }
 };
 
 }  // namespace plimo::app

@@ -5,8 +5,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "plimo/engine/game.h"
+#include "plimo/render/board_renderer.h"
 
 class QAction;
 class QLabel;
@@ -20,8 +22,8 @@ class MessagePresenter;
 namespace plimo::app {
 
 class BoardWidget;
-struct AppContext;
 class ClientView;
+struct AppContext;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
@@ -34,7 +36,7 @@ struct WindowServices {
   bool startTimer = true;  // tests drive the timer themselves
 };
 
-class MainWindow final : public QMainWindow, private engine::GameView {
+class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
  public:
   MainWindow(AppContext& context, WindowServices services);
   ~MainWindow() override;
@@ -46,18 +48,22 @@ class MainWindow final : public QMainWindow, private engine::GameView {
 
   const engine::Game& Game() const { return game_; }
   QAction* Action(int id) const;
-  // Client point (main window client coordinates, menu excluded) of the centre of a board cell.
-  QPoint CellCentre(int col, int row) const;
   BoardWidget* Board() const { return board_; }
-  const QString& StatusText(int part) const { return statusTexts_[part]; }
-  // The items of the popup menu as they would be shown now, with their enabled state.
-  std::vector<std::pair<int, bool>> PopupItemStates() const;
+  const render::BoardRenderer& Renderer() const;
+  // Client point (board widget coordinates) of the centre of a board cell.
+  QPoint CellCentre(int col, int row) const;
+  QString StatusText(int part) const { return statusTexts_[part]; }
+  // Whether the joining line is on the screen.
+  bool LineShown() const;
+  // Popup menu items (command, enabled) as shown the last time; tests may intercept the menu.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
+  // The smallest client size (menu and status line excluded) the window allows.
+  static QSize MinimumBoardArea();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // engine::GameView
@@ -73,6 +79,10 @@ class MainWindow final : public QMainWindow, private engine::GameView {
   void LayoutNewGame() override;
   void LastPairClearing() override;
   void GameCompleted(uint32_t elapsedMs, bool timeMarked) override;
+  // render::BoardModel
+  const engine::BoardData& Data() const override { return game_.Data(); }
+  engine::GameState State() const override { return game_.State(); }
+  void LineClear() override { game_.ApLineClear(); }
 
   void BuildMenus();
   void BuildStatusBar();
@@ -85,7 +95,7 @@ class MainWindow final : public QMainWindow, private engine::GameView {
   void ShowAbout();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
-  void Warn(int stringId);
+  void Trace(const char* text, uint32_t level = 1);
 
   AppContext& context_;
   WindowServices services_;
@@ -97,7 +107,8 @@ class MainWindow final : public QMainWindow, private engine::GameView {
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
   std::function<void(QMenu&)> popupHook_;
-  bool positionSaved_ = false;
+  bool dealt_ = false;  // a game has been dealt in this run
+  bool laidOut_ = false;
   bool firstPaintReported_ = false;
 };
 

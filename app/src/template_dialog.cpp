@@ -1,0 +1,79 @@
+#include "template_dialog.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace plimo::app {
+namespace {
+
+QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& dialog) : QDialog(parent) {
+  setWindowTitle(Text(dialog.caption));
+  setModal(true);
+  // Dialog units: a quarter of the average character width, an eighth of the line height.
+  const QFontMetrics fm(font());
+  const double ux = fm.averageCharWidth() / 4.0;
+  const double uy = fm.height() / 8.0;
+  auto toPixels = [&](const platform::DialogRect& r) {
+    return QRect(static_cast<int>(r.x * ux), static_cast<int>(r.y * uy), static_cast<int>(r.width * ux),
+                 static_cast<int>(r.height * uy));
+  };
+  setFixedSize(toPixels(dialog.rect).size());
+
+  for (const auto& c : dialog.controls) {
+    QWidget* w = nullptr;
+    const QString text = Text(c.text);
+    switch (c.kind) {
+      case platform::DialogControlKind::kLabel:
+      case platform::DialogControlKind::kIcon:
+      case platform::DialogControlKind::kFrame: {
+        auto* label = new QLabel(text, this);
+        Qt::Alignment align = Qt::AlignLeft;
+        if (c.flags & platform::kCtlAlignCenter) align = Qt::AlignHCenter;
+        if (c.flags & platform::kCtlAlignRight) align = Qt::AlignRight;
+        label->setAlignment(align | ((c.flags & platform::kCtlVCenter) ? Qt::AlignVCenter : Qt::AlignTop));
+        if (c.flags & platform::kCtlSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        w = label;
+        break;
+      }
+      case platform::DialogControlKind::kGroupBox: w = new QGroupBox(text, this); break;
+      case platform::DialogControlKind::kPushButton: {
+        auto* button = new QPushButton(text, this);
+        const int id = c.id;
+        button->setDefault(c.flags & platform::kCtlDefault);
+        // Ids 1 and 2 are the usual OK and Cancel.
+        if (id == 1) connect(button, &QPushButton::clicked, this, &QDialog::accept);
+        if (id == 2) connect(button, &QPushButton::clicked, this, &QDialog::reject);
+        w = button;
+        break;
+      }
+      case platform::DialogControlKind::kCheckBox: w = new QCheckBox(text, this); break;
+      case platform::DialogControlKind::kRadioButton: w = new QRadioButton(text, this); break;
+      case platform::DialogControlKind::kEdit: {
+        auto* edit = new QLineEdit(text, this);
+        edit->setReadOnly(c.flags & platform::kCtlReadOnly);
+        w = edit;
+        break;
+      }
+    }
+    w->setGeometry(toPixels(c.rect));
+    w->setVisible(!(c.flags & platform::kCtlHidden));
+    w->setEnabled(!(c.flags & platform::kCtlDisabled));
+    if (c.id != platform::kStaticControlId && !controls_.count(c.id)) controls_[c.id] = w;
+  }
+}
+
+QWidget* TemplateDialog::Control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+}  // namespace plimo::app
