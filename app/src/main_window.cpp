@@ -345,21 +345,22 @@ void MainWindow::ShowAbout() {
 
 void MainWindow::SaveWindowPosition() {
   if (context_.settings.SavePositon != 1 || !context_.store || !context_.trace) return;
-  Trace("CMainWnd::OnClose() Start");
-  // The outer rectangle of the window's normal placement, frame included.
-  const QRect inner = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  const QRect frame = frameGeometry();
-  const QRect current = geometry();
-  const int dl = current.left() - frame.left(), dt = current.top() - frame.top();
-  const int dr = frame.right() - current.right(), db = frame.bottom() - current.bottom();
-  const settings::WindowRect normal{inner.left() - dl, inner.top() - dt, inner.right() + 1 + dr,
-                                    inner.bottom() + 1 + db};
+  // Position: the outer corner, which is what move() takes back. Size: the inner size plus the same
+  // frame allowance that start-up takes off again, so the window never creeps from run to run.
+  const QRect inner = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
+  const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+  const auto& f = context_.frame;
+  const int left = inner.left() - frameOffset.x();
+  const int top = inner.top() - frameOffset.y();
+  const settings::WindowRect normal{left, top, left + inner.width() + 2 * f.cxFrame,
+                                    top + inner.height() + f.cyCaption + 2 * f.cyFrame};
   settings::SaveWindowPositionAtClose(context_.settings, normal, *context_.store, *context_.trace);
-  Trace("CMainWnd::OnClose() Exit");
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  Trace("CMainWnd::OnClose() Start");
   SaveWindowPosition();
+  Trace("CMainWnd::OnClose() Exit");
   event->accept();
 }
 
