@@ -109,6 +109,13 @@ void MainWindow::Trace(const char* text, uint32_t level) {
   if (context_.trace) context_.trace->Write(level, text);
 }
 
+void MainWindow::TraceMethod(std::string_view method, bool entering) {
+  if (!context_.trace || context_.trace->Level() == 0) return;
+  std::string line(method);
+  line += entering ? "() Start" : "() Exit";
+  context_.trace->Write(diag::kTraceMethods, line);
+}
+
 const render::BoardRenderer& MainWindow::Renderer() const { return view_->Renderer(); }
 
 bool MainWindow::LineShown() const { return view_->LineShown(); }
@@ -176,17 +183,16 @@ void MainWindow::RunCommand(int id) {
 void MainWindow::TimerTick() { game_.OnTimer(); }
 
 void MainWindow::OnLeftDown(QPoint client) {
-  Trace("CMainWnd::OnLButtonDown() Start");
   const auto& r = view_->Renderer();
   const auto& m = r.CurMetrics();
-  game_.OnLButtonDown(engine::ApMouseRect(client.x(), client.y(), r.BoardX(), r.BoardY(), m.CellW, m.CellH));
-  Trace("CMainWnd::OnLButtonDown() Exit");
+  Trace("CMainWnd::ApMouseRect() Start");
+  const engine::Cell cell = engine::ApMouseRect(client.x(), client.y(), r.BoardX(), r.BoardY(), m.CellW, m.CellH);
+  Trace("CMainWnd::ApMouseRect() Exit");
+  game_.OnLButtonDown(cell);
 }
 
 void MainWindow::OnRightUp(QPoint client) {
-  Trace("CMainWnd::OnRButtonUp() Start");
   if (game_.OnRButtonUp(context_.settings.MenuPopup == 1)) ApPopupMenu(client);
-  Trace("CMainWnd::OnRButtonUp() Exit");
 }
 
 void MainWindow::ApPopupMenu(QPoint client) {
@@ -292,7 +298,6 @@ void MainWindow::Misclick() {
 }
 
 void MainWindow::BeginGameInit() {
-  Trace("CMainWnd::ApGameInit() Start");
   view_->SetBoardVisible(false);
   // Wallpapers are not part of this build: every game starts on the plain background.
   Trace("CMainWnd::ApWallLoad() Start");
@@ -308,7 +313,6 @@ void MainWindow::LayoutNewGame() {
   ApWndSize(0, context_.settings.WindowWidth, context_.settings.WindowHeight, true);
   view_->SetBoardVisible(true);
   board_->update();
-  Trace("CMainWnd::ApGameInit() Exit");
 }
 
 void MainWindow::LastPairClearing() {

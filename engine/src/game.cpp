@@ -1,11 +1,13 @@
 // Game start, restart, loading, the clock and the end of a removal.
 #include "plimo/engine/game.h"
+#include "method_trace.h"
 
 namespace plimo::engine {
 
 Game::Game(GameView& view, TickSource& ticks, Random& random) : view_(view), ticks_(ticks), random_(random) {}
 
 void Game::OnGameStart(bool upsideDown) {
+  const MethodTrace trace(view_, "CMainWnd::OnGameStart");
   if (state_ == GameState::Removing) ApSelCancel();
   Deal(data_, random_, upsideDown);
   timeMarked_ = 0;
@@ -13,6 +15,7 @@ void Game::OnGameStart(bool upsideDown) {
 }
 
 void Game::ApGameInit() {
+  const MethodTrace trace(view_, "CMainWnd::ApGameInit");
   view_.EnableCommand(kCmdRestart, true);
   view_.EnableCommand(kCmdSearch, true);
   view_.EnableCommand(kCmdSave, true);
@@ -32,11 +35,12 @@ void Game::ApGameInit() {
 }
 
 void Game::OnGameRestart() {
+  const MethodTrace trace(view_, "CMainWnd::OnGameRestart");
   ApSelCancel();
   timeMarked_ = 1;
   data_.Board = data_.DealBoard;
   ApGameInit();
-  ApCheckNomore(data_);
+  CheckNomore();
 }
 
 bool Game::StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs) {
@@ -69,8 +73,13 @@ bool Game::StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs) 
   elapsedMs_ = elapsedMs;
   view_.ShowRemain(data_.Remain);
   ShowTimeText(elapsedMs / 1000);
-  ApCheckNomore(data_);
+  CheckNomore();
   return true;
+}
+
+uint32_t Game::CheckNomore() {
+  const MethodTrace trace(view_, "CMainWnd::ApCheckNomore");
+  return ApCheckNomore(data_);
 }
 
 void Game::MarkTime() {
@@ -106,6 +115,7 @@ void Game::OnTimer() {
 }
 
 void Game::ApLineClear() {
+  const MethodTrace trace(view_, "CMainWnd::ApLineClear");
   if (state_ != GameState::Removing) return;
   if (data_.Remain == 2 && resumedGame_ == 0) view_.LastPairClearing();
   view_.EraseLine(true);
@@ -129,7 +139,7 @@ void Game::ApLineClear() {
     view_.EnableCommand(kCmdSave, false);
     return;
   }
-  if (ApCheckNomore(data_) != 0) {
+  if (CheckNomore() != 0) {
     state_ = GameState::Ready;
     if (data_.Remain == kTiles - 2) view_.EnableCommand(kCmdUndo, true);
     return;

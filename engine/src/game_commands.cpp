@@ -1,5 +1,6 @@
 // Mouse input, selection, removal, hint and undo.
 #include "plimo/engine/game.h"
+#include "method_trace.h"
 #include "plimo/engine/path.h"
 
 namespace plimo::engine {
@@ -12,6 +13,7 @@ bool Occupied(const CellArray& board, Cell cell) {
 }  // namespace
 
 void Game::OnLButtonDown(Cell cell) {
+  const MethodTrace trace(view_, "CMainWnd::OnLButtonDown");
   if (state_ == GameState::Hinted) {
     ApPaiRemove();
     return;
@@ -24,6 +26,7 @@ void Game::OnLButtonDown(Cell cell) {
 }
 
 void Game::ApMouseClick(Cell cell) {
+  const MethodTrace trace(view_, "CMainWnd::ApMouseClick");
   if (state_ == GameState::Ready) {
     if (!Occupied(data_.Board, cell)) return;
     view_.ShowPai(cell.col, cell.row, true);
@@ -40,6 +43,7 @@ void Game::ApMouseClick(Cell cell) {
 }
 
 void Game::ApSameCheck(Cell cell) {
+  const MethodTrace trace(view_, "CMainWnd::ApSameCheck");
   const int32_t first = data_.Board[CellIndex(data_.Sel1.col, data_.Sel1.row)];
   const int32_t second = data_.Board[CellIndex(cell.col, cell.row)];
   if (KindOf[first] != KindOf[second]) {
@@ -52,6 +56,7 @@ void Game::ApSameCheck(Cell cell) {
 }
 
 void Game::ApPaiRemove() {
+  const MethodTrace trace(view_, "CMainWnd::ApPaiRemove");
   const Cell a = data_.Sel1;
   const Cell b = data_.Sel2;
   const uint32_t code = ApPathCheck(data_.Board, a.col, a.row, b.col, b.row);
@@ -72,6 +77,7 @@ void Game::ApPaiRemove() {
 }
 
 void Game::ApSelCancel() {
+  const MethodTrace trace(view_, "CMainWnd::ApSelCancel");
   switch (state_) {
     case GameState::Selected:
       view_.ShowPai(data_.Sel1.col, data_.Sel1.row, false);
@@ -93,6 +99,7 @@ void Game::ApSelCancel() {
 }
 
 bool Game::OnRButtonUp(bool menuPopup) {
+  const MethodTrace trace(view_, "CMainWnd::OnRButtonUp");
   switch (state_) {
     case GameState::Selected:
     case GameState::Removing:
@@ -107,6 +114,7 @@ bool Game::OnRButtonUp(bool menuPopup) {
 }
 
 void Game::ApCheatFind() {
+  const MethodTrace trace(view_, "CMainWnd::ApCheatFind");
   if (state_ == GameState::Removing) {
     ApLineClear();
     if (endTick_ != 0) return;
@@ -119,7 +127,7 @@ void Game::ApCheatFind() {
     return data_.HintKind >= 0 && data_.HintKind < kKinds && data_.HintPair >= 0 &&
            data_.HintPair < kPairsPerKind && PairPathCode(data_, data_.HintKind, data_.HintPair) != 0;
   };
-  if (!cursorLegal() && ApCheckNomore(data_) == 0) return;
+  if (!cursorLegal() && CheckNomore() == 0) return;
 
   const CopyPair pair = PairOrder[data_.HintPair];
   const Cell a = data_.PosOf[data_.HintKind * kCopies + pair.first];
@@ -138,11 +146,12 @@ void Game::ApCheatFind() {
   data_.Sel1 = a;
   data_.Sel2 = b;
   data_.HintPair += 1;
-  ApCheckNomore(data_);
+  CheckNomore();
   state_ = GameState::Hinted;
 }
 
 void Game::OnCheatUndo() {
+  const MethodTrace trace(view_, "CMainWnd::OnCheatUndo");
   if (data_.HistoryTop < 0) return;
   switch (state_) {
     case GameState::Ready: {
@@ -159,7 +168,7 @@ void Game::OnCheatUndo() {
         view_.ShowPai(c.col, c.row, false);
       }
       view_.ShowRemain(data_.Remain);
-      ApCheckNomore(data_);
+      CheckNomore();
       break;
     }
     case GameState::Selected:

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,10 @@ class RecordingView : public GameView {
   void BeginGameInit() override { calls.push_back("BeginGameInit"); }
   void LayoutNewGame() override { calls.push_back("LayoutNewGame"); }
   void LastPairClearing() override { calls.push_back("LastPairClearing"); }
+  std::vector<std::string> traces;  // "Method Start" / "Method Exit"
+  void TraceMethod(std::string_view method, bool entering) override {
+    traces.push_back(std::string(method) + (entering ? " Start" : " Exit"));
+  }
   void GameCompleted(uint32_t ms, bool marked) override {
     completed = true;
     completedMs = ms;

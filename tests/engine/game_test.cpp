@@ -75,6 +75,37 @@ TEST_F(GameTest, StartBeginsACleanGame) {
   EXPECT_EQ(*(init + 1), "LayoutNewGame");
 }
 
+TEST_F(GameTest, TracedOperationsNestStartAndExitLines) {
+  game.OnGameStart(false);
+  const std::vector<std::string> start = {
+      "CMainWnd::OnGameStart Start", "CMainWnd::ApGameInit Start", "CMainWnd::ApGameInit Exit",
+      "CMainWnd::OnGameStart Exit"};
+  EXPECT_EQ(view.traces, start);
+  view.traces.clear();
+  ASSERT_TRUE(PlayNextPair());
+  game.ApCheatFind();
+  game.OnCheatUndo();
+  std::vector<std::string> open;
+  for (const auto& line : view.traces) {
+    const auto blank = line.rfind(' ');
+    const std::string method = line.substr(0, blank);
+    if (line.ends_with(" Start")) {
+      open.push_back(method);
+    } else {
+      ASSERT_FALSE(open.empty()) << line;
+      EXPECT_EQ(open.back(), method) << "an Exit line closes the innermost open method";
+      open.pop_back();
+    }
+  }
+  EXPECT_TRUE(open.empty());
+  for (const char* method : {"CMainWnd::OnLButtonDown", "CMainWnd::ApMouseClick", "CMainWnd::ApSameCheck",
+                             "CMainWnd::ApPaiRemove", "CMainWnd::ApLineClear", "CMainWnd::ApCheckNomore",
+                             "CMainWnd::ApCheatFind", "CMainWnd::OnCheatUndo"}) {
+    EXPECT_NE(std::find(view.traces.begin(), view.traces.end(), std::string(method) + " Start"), view.traces.end())
+        << method;
+  }
+}
+
 TEST_F(GameTest, SelectionClicks) {
   game.StartLoaded(BoardData::Sorted(), false, 0);  // kind c in column c, rows 0-3
   Click({-1, 0});

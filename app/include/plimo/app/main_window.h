@@ -79,6 +79,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void LayoutNewGame() override;
   void LastPairClearing() override;
   void GameCompleted(uint32_t elapsedMs, bool timeMarked) override;
+  void TraceMethod(std::string_view method, bool entering) override;
   // render::BoardModel
   const engine::BoardData& Data() const override { return game_.Data(); }
   engine::GameState State() const override { return game_.State(); }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plimo/engine/board.h"
 #include "plimo/engine/random.h"
@@ -61,6 +62,11 @@ class GameView {
   virtual void LastPairClearing() = 0;
   // The board was cleared: hand the finished time to the ranking step.
   virtual void GameCompleted(uint32_t elapsedMs, bool timeMarked) = 0;
+  // Entering (or leaving) one of the game's traced operations, e.g. "CMainWnd::ApGameInit".
+  virtual void TraceMethod(std::string_view method, bool entering) {
+    (void)method;
+    (void)entering;
+  }
 };
 
 // "\t %d' %02d''", or "\t*%d' %02d''" when the time is marked.
@@ -160,6 +166,7 @@ class Game {
   void ApSameCheck(Cell cell);
   void ApPaiRemove();
   void ShowTimeText(uint32_t seconds);
+  uint32_t CheckNomore();  // the move search, traced
 
   GameView& view_;
   TickSource& ticks_;
