@@ -21,8 +21,9 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && leftDown_) leftDown_(event->position().toPoint());
 }
 
-// A fast second click counts as a click too; the class asks for double clicks.
-void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+// The second press of a double click is not a new click: double-clicking a tile keeps it selected
+// instead of selecting and at once unselecting it.
+void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && rightUp_) rightUp_(event->position().toPoint());
