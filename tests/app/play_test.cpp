@@ -195,40 +195,14 @@ TEST_F(WindowTest, HintMarksTheTimeOnTheNextTick) {
 }
 
 // Whole games, each pair joined 2345 ms after the previous one.
+constexpr uint32_t kStepMs = 2345;
+
 struct WholeGameCase {
   const char* name;
   bool useHints;
 };
 
-class WholeGameTest : public WindowTest, public ::testing::WithParamInterface<WholeGameCase> {
- protected:
-  static constexpr uint32_t kStepMs = 2345;
-
-  // Plays the current deal to its end; false when it got stuck.
-  bool PlayOut(uint32_t& lastJoinTick) {
-    while (Game().State() == GameState::Ready) {
-      ticks_.now += kStepMs;
-      if (GetParam().useHints) {
-        Key(Qt::Key_F8);
-        if (Game().State() != GameState::Hinted) return false;
-        ClickAt({1, 1});
-      } else {
-        const auto pair = NextLegalPair(Data());
-        if (!pair) return false;
-        Click(pair->first);
-        Click(pair->second);
-      }
-      if (Game().State() != GameState::Removing) return false;
-      lastJoinTick = ticks_.now;
-      if (Data().Remain == 2) {
-        // The clock must not count the time the last line stays on the screen.
-        ticks_.now += 5000;
-      }
-      Ticks(engine::kLineTicks);
-    }
-    return Game().State() == GameState::Idle && Data().Remain == 0;
-  }
-};
+class WholeGameTest : public WindowTest, public ::testing::WithParamInterface<WholeGameCase> {};
 
 TEST_P(WholeGameTest, ClearedBoardIsCongratulatedWithTheFrozenTime) {
   OpenWindow();
@@ -238,7 +212,7 @@ TEST_P(WholeGameTest, ClearedBoardIsCongratulatedWithTheFrozenTime) {
   for (int deal = 0; deal < 30 && !cleared; ++deal) {
     Key(Qt::Key_F2);
     startTick = ticks_.now;
-    cleared = PlayOut(lastJoinTick);
+    cleared = PlayOut(GetParam().useHints, kStepMs, lastJoinTick);
   }
   ASSERT_TRUE(cleared) << "no deal could be cleared";
 
@@ -283,6 +257,49 @@ TEST_P(WholeGameTest, ClearedBoardIsCongratulatedWithTheFrozenTime) {
 INSTANTIATE_TEST_SUITE_P(Ways, WholeGameTest,
                          ::testing::Values(WholeGameCase{"ClickingPairs", false}, WholeGameCase{"WithHints", true}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(WindowTest, StuckGameIsReportedAndLeavesOnlyStartAndRestart) {
+  OpenWindow("\"MenuPopup\"=dword:0\n");
+  uint32_t lastJoinTick = 0;
+  for (int deal = 0; deal < 30 && Game().State() != GameState::NoMoves; ++deal) {
+    Key(Qt::Key_F2);
+    PlayOut(false, kStepMs, lastJoinTick);
+  }
+  ASSERT_EQ(Game().State(), GameState::NoMoves) << "no deal got stuck";
+  ASSERT_FALSE(messages_.shown.empty());
+  EXPECT_EQ(messages_.shown.back().text, "  There are no more legal removes. ");
+  EXPECT_EQ(messages_.shown.back().caption, "Plimo");
+  EXPECT_EQ(messages_.shown.back().icon, MessageIcon::Warning);
+  EXPECT_FALSE(Enabled(kCmdUndo));
+  EXPECT_FALSE(Enabled(kCmdSearch));
+  EXPECT_FALSE(Enabled(kCmdSave));
+  EXPECT_TRUE(Enabled(kCmdRestart));
+
+  // The clock stops on the screen and the board cannot change.
+  const QString shownTime = Window().StatusText(0);
+  const int remain = Data().Remain;
+  ticks_.now += 60'000;
+  Ticks(3);
+  Key(Qt::Key_F8);
+  Key(Qt::Key_F9);
+  EXPECT_EQ(Window().StatusText(0), shownTime);
+  EXPECT_EQ(Data().Remain, remain);
+  EXPECT_EQ(Game().State(), GameState::NoMoves);
+
+  // Without a running game the right button opens the menu even with the popup option off.
+  std::optional<MenuStates> seen;
+  Window().SetPopupHook([&](QMenu& menu) { seen = StatesOf(menu); });
+  ClickAt({1, 1}, Qt::RightButton);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE((*seen)["&Restart\tF3"]);
+  EXPECT_FALSE((*seen)["S&earch\tF8"]);
+  EXPECT_FALSE((*seen)["&Undo  \tF9"]);
+
+  Key(Qt::Key_F3);
+  EXPECT_EQ(Game().State(), GameState::Ready);
+  EXPECT_EQ(Window().StatusText(1), "\tRemain 144");
+  EXPECT_EQ(Window().StatusText(0), "\t*0' 00''");
+}
 
 }  // namespace
 }  // namespace plimo::app::testing

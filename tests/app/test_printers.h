@@ -1,6 +1,9 @@
 // Readable failure messages: Qt strings as text, table rows by their name.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <ostream>
 
@@ -9,6 +12,12 @@ inline void PrintTo(const QString& text, std::ostream* os) {
   QString shown = text;
   shown.replace('\t', "\\t").replace('\n', "\\n");
   *os << '"' << shown.toStdString() << '"';
+}
+
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x " << s.height(); }
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.width() << " x " << r.height() << " at (" << r.x() << ", " << r.y() << ')';
 }
 
 namespace plimo::app::testing {

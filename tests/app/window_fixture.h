@@ -158,10 +158,7 @@ class WindowTest : public ::testing::Test {
     services.startTimer = false;
     window_ = std::make_unique<MainWindow>(*context_, services);
 
-    const auto& s = context_->settings;
-    const auto& f = context_->frame;
-    window_->resize(std::max(s.WindowWidth - 2 * f.cxFrame, window_->minimumWidth()),
-                    std::max(s.WindowHeight - f.cyCaption - 2 * f.cyFrame, window_->minimumHeight()));
+    PlaceMainWindow(*window_, *context_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     // Accelerators act in the active window only.
@@ -200,6 +197,30 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(Game().State(), GameState::Removing);
     Ticks(engine::kLineTicks);
     ASSERT_EQ(Game().State(), GameState::Ready);
+  }
+
+  // Plays the current deal greedily, the move search's pair each time, by hint and a click anywhere
+  // or by clicking both tiles; each join stepMs after the previous one. The last line stays 5 s
+  // on the fake clock, which the recorded time must not count. True when the board was cleared.
+  bool PlayOut(bool useHints, uint32_t stepMs, uint32_t& lastJoinTick) {
+    while (Game().State() == GameState::Ready) {
+      ticks_.now += stepMs;
+      if (useHints) {
+        Key(Qt::Key_F8);
+        if (Game().State() != GameState::Hinted) return false;
+        ClickAt({1, 1});
+      } else {
+        const auto pair = NextLegalPair(Data());
+        if (!pair) return false;
+        Click(pair->first);
+        Click(pair->second);
+      }
+      if (Game().State() != GameState::Removing) return false;
+      lastJoinTick = ticks_.now;
+      if (Data().Remain == 2) ticks_.now += 5000;
+      Ticks(engine::kLineTicks);
+    }
+    return Game().State() == GameState::Idle && Data().Remain == 0;
   }
 
   std::string StorePath() const { return (dir_ / "Plimo.reg").string(); }
