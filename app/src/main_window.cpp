@@ -346,14 +346,15 @@ void MainWindow::ShowAbout() {
 void MainWindow::SaveWindowPosition() {
   if (context_.settings.SavePositon != 1 || !context_.store || !context_.trace) return;
   Trace("CMainWnd::OnClose() Start");
-  // The outer rectangle of the window's normal placement, frame included.
+  // The outer rectangle of the window's normal placement. Its size counts the frame by the same
+  // metrics PlaceMainWindow takes off at the next start (the window manager's real frame may differ),
+  // so a window reopens at the size it was closed with instead of shrinking run after run.
   const QRect inner = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  const QRect frame = frameGeometry();
-  const QRect current = geometry();
-  const int dl = current.left() - frame.left(), dt = current.top() - frame.top();
-  const int dr = frame.right() - current.right(), db = frame.bottom() - current.bottom();
-  const settings::WindowRect normal{inner.left() - dl, inner.top() - dt, inner.right() + 1 + dr,
-                                    inner.bottom() + 1 + db};
+  const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+  const auto& f = context_.frame;
+  const int left = inner.left() - frameOffset.x(), top = inner.top() - frameOffset.y();
+  const settings::WindowRect normal{left, top, left + inner.width() + 2 * f.cxFrame,
+                                    top + inner.height() + f.cyCaption + 2 * f.cyFrame};
   settings::SaveWindowPositionAtClose(context_.settings, normal, *context_.store, *context_.trace);
   Trace("CMainWnd::OnClose() Exit");
 }
