@@ -177,6 +177,23 @@ TEST_F(WindowTest, CancelledRemovalKeepsThePairAndItsCellsSelectable) {
   EXPECT_EQ(Game().State(), GameState::Selected);
 }
 
+TEST_F(WindowTest, MinimizingCompletesAJoinedPair) {
+  OpenWindow();
+  Key(Qt::Key_F2);
+  const auto pair = NextLegalPair(Data());
+  ASSERT_TRUE(pair);
+  Click(pair->first);
+  Click(pair->second);
+  ASSERT_EQ(Game().State(), GameState::Removing);
+
+  Window().setWindowState(Qt::WindowMinimized);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Game().State(), GameState::Ready);
+  EXPECT_FALSE(Occupied(Data(), pair->first));
+  EXPECT_FALSE(Occupied(Data(), pair->second));
+  EXPECT_EQ(Window().StatusText(1), "\tRemain 142");
+}
+
 // --- size ------------------------------------------------------------------------------------------------
 
 TEST_F(WindowTest, WindowShrinksNoFurtherThanTheSmallestTiles) {

@@ -218,8 +218,10 @@ TEST_P(WholeGameTest, ClearedBoardIsCongratulatedWithTheFrozenTime) {
 
   const uint32_t ms = lastJoinTick - startTick;
   const bool marked = GetParam().useHints;
-  const QString expectedTime =
-      QString::fromStdString(engine::FormatTimeText(ms / 1000, marked));
+  const QString expectedTime = QString("\t%1%2' %3''")
+                                   .arg(marked ? '*' : ' ')
+                                   .arg(ms / 60000)
+                                   .arg(ms / 1000 % 60, 2, 10, QChar('0'));
   const QString expectedText = QString(" Congratulations !   %1' %2'' %3  ")
                                    .arg(ms / 60000)
                                    .arg(ms / 1000 % 60, 2, 10, QChar('0'))
