@@ -56,14 +56,7 @@ int main(int argc, char** argv) {
     services.sleep = [](unsigned ms) { platform::qt::Sleep(ms); };
     app::MainWindow window(context, services);
 
-    // The stored size is the outer size of the window, frame and caption included.
-    const auto& s = context.settings;
-    const auto& f = context.frame;
-    window.resize(std::max(s.WindowWidth - 2 * f.cxFrame, window.minimumWidth()),
-                  std::max(s.WindowHeight - f.cyCaption - 2 * f.cyFrame, window.minimumHeight()));
-    if (s.WindowLeft != settings::kCwUseDefault && s.WindowTop != settings::kCwUseDefault) {
-      window.move(s.WindowLeft, s.WindowTop);
-    }
+    app::PlaceMainWindow(window, context);
     window.show();
     trace.Write(diag::kTraceMethods, "CMainWnd::CMainWnd() Exit");
     status = application.exec();

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QWidget>
+#include <algorithm>
 
 #include "plimo/diag/version_text.h"
 #include "plimo/platform/dib.h"
@@ -100,6 +102,16 @@ diag::DateNames LocaleDateNames() {
 }
 
 }  // namespace
+
+void PlaceMainWindow(QWidget& window, const AppContext& context) {
+  const auto& s = context.settings;
+  const auto& f = context.frame;
+  window.resize(std::max(s.WindowWidth - 2 * f.cxFrame, window.minimumWidth()),
+                std::max(s.WindowHeight - f.cyCaption - 2 * f.cyFrame, window.minimumHeight()));
+  if (s.WindowLeft != settings::kCwUseDefault && s.WindowTop != settings::kCwUseDefault) {
+    window.move(s.WindowLeft, s.WindowTop);
+  }
+}
 
 void PrepareContext(AppContext& context, settings::RegBackend& store, diag::TraceLog& trace) {
   context.store = &store;

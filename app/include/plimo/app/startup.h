@@ -7,6 +7,8 @@
 
 #include "plimo/app/app_context.h"
 
+class QWidget;
+
 namespace plimo::app {
 
 // True when the whole command line (the arguments after the program name, joined by blanks)
@@ -19,6 +21,10 @@ void RunCleanup(const std::string& programDir, const std::string& dataDir, setti
 
 // Frame sizes of the running desktop style (a QApplication must exist).
 settings::FrameMetrics MeasureFrameMetrics();
+
+// Sizes and places the main window from the stored outer size and position (frame and caption
+// included, as measured by the frame metrics), before it is shown.
+void PlaceMainWindow(QWidget& window, const AppContext& context);
 
 // Fills the context as the main window's construction does before the window exists:
 // defaults, the stored settings, the position clamp, the language library, title, icon and version text.
