@@ -167,12 +167,46 @@ TEST(ResourceScript, ErrorsNameTheLineAndTheFault) {
   }
 }
 
+// A 2 x 2 picture of 24 bits per pixel whose information header has headerSize bytes.
+std::vector<uint8_t> BmpWithHeaderSize(uint32_t headerSize) {
+  std::vector<uint8_t> file(14 + headerSize + 16, 0);
+  const auto put32 = [&file](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<uint32_t>(file.size()));
+  put32(10, 14 + headerSize);
+  put32(14, headerSize);
+  put32(18, 2);
+  put32(22, 2);
+  file[26] = 1;   // planes
+  file[28] = 24;  // bits per pixel
+  return file;
+}
+
 TEST(ResourceScript, BitmapFilesThatAreNotUsableAreReported) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* what;
+  };
+  // Pictures the program's decoder cannot draw would leave the board blank at run time.
+  const Case cases[] = {
+      {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "not a bitmap file"},
+      {"v4.bmp", BmpWithHeaderSize(108), "cannot be drawn"},
+      {"v5.bmp", BmpWithHeaderSize(124), "cannot be drawn"},
+  };
   ScratchDir dir;
-  dir.Write("text.bmp", {'h', 'e', 'l', 'l', 'o'});
-  const ScriptResult result = CompileScript("ICON 1 \"text.bmp\"", "t.rc", {dir.Dir()});
-  ASSERT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("not a bitmap file"), std::string::npos) << result.error;
+  for (const Case& c : cases) {
+    dir.Write(c.name, c.bytes);
+    const ScriptResult result = CompileScript("ICON 1 \"" + std::string(c.name) + "\"", "t.rc", {dir.Dir()});
+    ASSERT_FALSE(result.ok) << c.name;
+    EXPECT_NE(result.error.find(c.what), std::string::npos) << result.error;
+  }
+  dir.Write("plain.bmp", BmpWithHeaderSize(40));
+  const ScriptResult plain = CompileScript("ICON 1 \"plain.bmp\"", "t.rc", {dir.Dir()});
+  EXPECT_TRUE(plain.ok) << plain.error;
 }
 
 TEST(FileTime, MidnightOfADayCountsFrom1601) {
