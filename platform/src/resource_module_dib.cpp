@@ -37,7 +37,11 @@ std::optional<DibInfo> InspectDib(std::span<const uint8_t> dib) {
   uint64_t maskBytes = 0;
   if (info.compression == kCompressionBitFields) {
     if (info.bitCount != 16 && info.bitCount != 32) return std::nullopt;
-    if (info.headerSize == kMinInfoHeader) maskBytes = 12;  // larger headers carry the masks
+    if (info.headerSize == kMinInfoHeader) {
+      maskBytes = 12;
+    } else if (info.headerSize < kMinInfoHeader + 12) {
+      return std::nullopt;  // larger headers carry the masks, so they must have room for them
+    }
   } else if (info.compression != kCompressionRgb) {
     return std::nullopt;
   }
@@ -54,7 +58,7 @@ std::optional<DibInfo> InspectDib(std::span<const uint8_t> dib) {
   const uint64_t pixelOffset = uint64_t{info.headerSize} + maskBytes + 4ull * info.colorCount;
   const uint64_t stride = (static_cast<uint64_t>(info.width) * info.bitCount + 31) / 32 * 4;
   const uint64_t rows = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
-  const uint64_t pixelBytes = stride * rows;  // below 2^62: no overflow
+  const uint64_t pixelBytes = stride * rows;  // below 2^33 * 2^31: no overflow
   if (pixelOffset + pixelBytes > dib.size()) return std::nullopt;
 
   info.pixelOffset = static_cast<uint32_t>(pixelOffset);

@@ -64,7 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         DibCase{"bit_count_3", [](auto& d) { Put16(d, 14, 3); }, false},
         DibCase{"more_colours_than_bits_allow", [](auto& d) { Put32(d, 32, 17); }, false},
         DibCase{"run_length_compressed", [](auto& d) { Put32(d, 16, 2); }, false},
-        DibCase{"bit_fields_at_4_bits", [](auto& d) { Put32(d, 16, 3); }, false}),
+        DibCase{"bit_fields_at_4_bits", [](auto& d) { Put32(d, 16, 3); }, false},
+        // One 16-bit pixel after a 44-byte header: the three masks (bytes 40-51) would run past the end.
+        DibCase{"bit_fields_header_too_short_for_its_masks",
+                [](auto& d) {
+                  Put32(d, 0, 44);
+                  Put32(d, 4, 1);
+                  Put32(d, 8, 1);
+                  Put16(d, 14, 16);
+                  Put32(d, 16, 3);
+                  Put32(d, 32, 0);
+                  d.resize(48);
+                },
+                false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(BmpFile, DibDropsTheFileHeaderAndAnyGapBeforeThePixels) {
