@@ -1,6 +1,8 @@
 #include "plimo/savegame/game_file.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "plimo/platform/file_io.h"
@@ -160,6 +162,12 @@ GameFileResult DecodeGameFile(std::span<const uint8_t> image, LoadedGame& out) {
 }
 
 GameFileResult WriteGameFile(const std::string& path, const GameFileData& data) {
+  // Replacing by rename would ignore a write-protected file, which creating over it refuses.
+  std::error_code ec;
+  const auto perms = std::filesystem::status(path, ec).permissions();
+  if (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+    return GameFileResult::AccessError;
+  }
   const GameImage image = EncodeGameFile(data);
   return platform::ReplaceFileAtomically(path, image) == platform::kErrorSuccess ? GameFileResult::Ok
                                                                                    : GameFileResult::AccessError;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,16 @@ TEST(FileTool, FailuresPrintTheMessageAndExitOne) {
   for (const char* bad : {"rank add x --time -5 --date '2024/01/01 00:00:00' --name a",
                           "rank add x --time 5 --date '2024/02/30 00:00:00' --name a", "rank frob", "game"}) {
     EXPECT_EQ(Tool(bad).status, 2) << bad;
+  }
+  // Dates off the exact layout are refused rather than read as some other time (".5" is not 5 ms).
+  for (const char* date : {"2024/01/01 00:00:00.5", "2024/01/01 00:00:00.12", "2024/01/01 00:00:00.+12",
+                           "2024/01/01 00:00:00. 12", "2024/01/0100:00:00", "2024/01/01  00:00:00",
+                           "2024/1/1 1:2:3", "2024/01/01 00:00:00."}) {
+    const std::string target = dir.Path("dates.prk");
+    std::filesystem::remove(target);
+    const ToolRun run = Tool("rank add '" + target + "' --time 5 --date '" + std::string(date) + "' --name a");
+    EXPECT_EQ(run.status, 2) << date;
+    EXPECT_FALSE(std::filesystem::exists(target)) << date;
   }
   for (const char* help : {"rank --help", "rank show --help", "rank add --help", "rank merge --help", "game --help"}) {
     const ToolRun run = Tool(help);

@@ -204,6 +204,15 @@ TEST_F(GameFileOnDisk, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(ReadBytes(path), before);
 }
 
+TEST_F(GameFileOnDisk, WriteProtectedFileIsNotReplaced) {
+  ASSERT_EQ(WriteGameFile(path, ValidGame(1)), GameFileResult::Ok);
+  const auto before = ReadBytes(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  EXPECT_EQ(WriteGameFile(path, ValidGame(9)), GameFileResult::AccessError);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST(GameFileMessages, TextsAndIds) {
   EXPECT_STREQ(GameFileMessageText(GameFileResult::AccessError), "Game file access error.");
   EXPECT_STREQ(GameFileMessageText(GameFileResult::IllegalData), "Game file contains illegal data.");

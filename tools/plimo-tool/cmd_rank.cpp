@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "commands.h"
@@ -79,7 +80,20 @@ std::optional<uint32_t> ParseMs(const std::string& text) {
   return value;
 }
 
+// "YYYY/MM/DD HH:MM:SS" or the same with ".mmm": scanf alone would take ".5" as 5 ms, signs,
+// and missing or extra blanks.
+bool HasDateLayout(const std::string& text) {
+  constexpr std::string_view kLayout = "9999/99/99 99:99:99.999";
+  if (text.size() != 19 && text.size() != kLayout.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kLayout[i] == '9' ? !digit : text[i] != kLayout[i]) return false;
+  }
+  return true;
+}
+
 std::optional<RankDateTime> ParseDate(const std::string& text) {
+  if (!HasDateLayout(text)) return std::nullopt;
   unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   int used = 0;
   const int n = std::sscanf(text.c_str(), "%4u/%2u/%2u %2u:%2u:%2u%n", &y, &mo, &d, &h, &mi, &s, &used);
