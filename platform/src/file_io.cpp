@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "plimo/platform/win_error.h"
@@ -41,6 +42,18 @@ uint32_t WriteAll(int fd, std::span<const uint8_t> bytes) {
     done += static_cast<size_t>(n);
   }
   return kErrorSuccess;
+}
+
+// A link is written and locked through: replacing the link itself would cut it off from the file
+// that other links or the user still point at.
+std::string ResolveLinks(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;  // a dangling link: write the link's own path as before
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
 }
 
 }  // namespace
@@ -80,7 +93,8 @@ uint32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_
   return kErrorSuccess;
 }
 
-uint32_t ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+uint32_t ReplaceFileAtomically(const std::string& linkOrPath, std::span<const uint8_t> bytes) {
+  const std::string path = ResolveLinks(linkOrPath);
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return OpenError(path);
@@ -160,7 +174,7 @@ FileLock::~FileLock() { Release(); }
 
 uint32_t FileLock::Acquire(const std::string& path, bool wait) {
   Release();
-  const std::string lockPath = path + ".lock";
+  const std::string lockPath = ResolveLinks(path) + ".lock";
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return OpenError(lockPath);
   int rc;
