@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "method_trace.h"
 #include "plimo/engine/game.h"
 
 namespace plimo::engine {
@@ -19,7 +20,17 @@ void DrawFaces(FaceArray& faces, Random& random, bool upsideDown) {
   }
 }
 
-void Deal(BoardData& data, Random& random, bool upsideDown) {
+namespace {
+
+uint32_t Search(BoardData& data, GameView* traceTo) {
+  if (traceTo == nullptr) return ApCheckNomore(data);
+  const MethodTrace trace(*traceTo, "CMainWnd::ApCheckNomore");
+  return ApCheckNomore(data);
+}
+
+}  // namespace
+
+void Deal(BoardData& data, Random& random, bool upsideDown, GameView* traceTo) {
   data.Board = data.DealBoard;
   // The board is not reset between passes: a deal without a legal pair is shuffled further.
   do {
@@ -28,7 +39,7 @@ void Deal(BoardData& data, Random& random, bool upsideDown) {
     data.RebuildPosOf();
     DrawFaces(data.FaceOf, random, upsideDown);
     data.DealUpsideDown = upsideDown ? 1 : 0;
-  } while (ApCheckNomore(data) == 0);
+  } while (Search(data, traceTo) == 0);
   data.Remain = kTiles;
   data.HistoryTop = -1;
 }

@@ -9,7 +9,7 @@ Game::Game(GameView& view, TickSource& ticks, Random& random) : view_(view), tic
 void Game::OnGameStart(bool upsideDown) {
   const MethodTrace trace(view_, "CMainWnd::OnGameStart");
   if (state_ == GameState::Removing) ApSelCancel();
-  Deal(data_, random_, upsideDown);
+  Deal(data_, random_, upsideDown, &view_);
   timeMarked_ = 0;
   ApGameInit();
 }

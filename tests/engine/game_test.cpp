@@ -76,11 +76,21 @@ TEST_F(GameTest, StartBeginsACleanGame) {
 }
 
 TEST_F(GameTest, TracedOperationsNestStartAndExitLines) {
+  // Every pass of the deal runs the move search, and each search is traced.
+  struct DealCase { uint32_t seed; int passes; };
+  for (const DealCase c : {DealCase{1, 1}, DealCase{1375315, 2}}) {
+    Table t;
+    t.random.Seed(c.seed);
+    t.game.OnGameStart(false);
+    std::vector<std::string> start = {"CMainWnd::OnGameStart Start"};
+    for (int pass = 0; pass < c.passes; ++pass) {
+      start.insert(start.end(), {"CMainWnd::ApCheckNomore Start", "CMainWnd::ApCheckNomore Exit"});
+    }
+    start.insert(start.end(),
+                 {"CMainWnd::ApGameInit Start", "CMainWnd::ApGameInit Exit", "CMainWnd::OnGameStart Exit"});
+    EXPECT_EQ(t.view.traces, start) << "seed " << c.seed;
+  }
   game.OnGameStart(false);
-  const std::vector<std::string> start = {
-      "CMainWnd::OnGameStart Start", "CMainWnd::ApGameInit Start", "CMainWnd::ApGameInit Exit",
-      "CMainWnd::OnGameStart Exit"};
-  EXPECT_EQ(view.traces, start);
   view.traces.clear();
   ASSERT_TRUE(PlayNextPair());
   game.ApCheatFind();

@@ -108,7 +108,8 @@ void ShufflePass(CellArray& board, Random& random);
 void DrawFaces(FaceArray& faces, Random& random, bool upsideDown);
 // Shuffles the previous deal (DealBoard) until the move search finds a pair. Leaves Board == DealBoard,
 // PosOf, FaceOf, DealUpsideDown, Remain 144, HistoryTop -1 and the hint cursor on the pair found.
-void Deal(BoardData& data, Random& random, bool upsideDown);
+// With traceTo, every move search of the deal is traced there.
+void Deal(BoardData& data, Random& random, bool upsideDown, GameView* traceTo = nullptr);
 
 // The invariants a loaded position must keep: DealBoard a permutation of 0..143, FaceOf[id] % 36 == id / 4
 // (faces 0..71), HistoryTop -1..71, Remain == 144 - 2 * (HistoryTop + 1), and History[0..HistoryTop]
