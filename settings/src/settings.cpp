@@ -207,7 +207,8 @@ int ReadIdentity(Identity& id, RegBackend& backend) {
   key.ReadString("RegMailAddress", id.RegMailAddress);
   key.ReadString("RegComment", id.RegComment);
   key.ReadString("RegHomePageURL", id.RegHomePageURL);
-  ReadChecked(key, "RegSex", id.RegSex);
+  // Only a choice the dialog can show: a damaged value would index past its three buttons.
+  ReadChecked(key, "RegSex", id.RegSex, InRange0To2);
   key.Close();
   return 0;
 }

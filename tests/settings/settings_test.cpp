@@ -410,6 +410,27 @@ TEST_F(SettingsTest, OnlineValuesAndIdentityRoundTrip) {
   EXPECT_EQ(back.RegSex, 1);
 }
 
+TEST_F(SettingsTest, StoredSexIsOneOfTheChoicesOrNone) {
+  // The sex picks one of three radio buttons: anything else must not come back as an index.
+  struct Case {
+    const char* stored;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"dword:0", 0},        {"dword:2", 2},        {"dword:ffffffff", -1},
+      {"dword:3", -1},       {"dword:7fffffff", -1}, {"dword:80000000", -1},
+      {"dword:fffffffe", -1}, {"\"1\"", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteStore(std::string("[Software\\KTW\\Plimo]\n\"RegSex\"=") + c.stored + "\n");
+    CountingFileBackend backend(StorePath());
+    Identity id;
+    EXPECT_EQ(ReadIdentity(id, backend), 0);
+    EXPECT_EQ(id.RegSex, c.expected);
+  }
+}
+
 TEST_F(SettingsTest, UserNameIsStoredOnlyInAnExistingKey) {
   Settings s = Defaults();
   s.UserName = "Dee";
