@@ -23,7 +23,10 @@ std::string InFolder(std::string_view folder, std::string_view file) {
 
 bool InRange0To2(uint32_t v) { return v <= 2; }
 bool IsColorRef(uint32_t v) { return (v & 0xFF000000u) == 0; }
-bool IsPositive(uint32_t v) { return static_cast<int32_t>(v) > 0; }
+// The largest window the windowing system takes; the window code allocates its images at
+// this size, so a damaged value must not reach it.
+constexpr uint32_t kMaxWindowExtent = 32767;
+bool IsWindowExtent(uint32_t v) { return v >= 1 && v <= kMaxWindowExtent; }
 
 // Reads a DWORD into field only when the stored value is acceptable; an out-of-range value
 // leaves the default, since the code that uses the setting has no meaning for it.
@@ -81,9 +84,9 @@ int ApRegDataGet(Settings& s, RegBackend& backend, diag::TraceLog& log, const Lo
   if (s.SavePositon == 1) {
     ReadChecked(key, "WindowLeft", s.WindowLeft);
     ReadChecked(key, "WindowTop", s.WindowTop);
-    // A window of no size cannot be shown: keep the default size instead.
-    ReadChecked(key, "WindowWidth", s.WindowWidth, IsPositive);
-    ReadChecked(key, "WindowHeight", s.WindowHeight, IsPositive);
+    // A window of no size, or of one no screen can show, keeps the default size instead.
+    ReadChecked(key, "WindowWidth", s.WindowWidth, IsWindowExtent);
+    ReadChecked(key, "WindowHeight", s.WindowHeight, IsWindowExtent);
   }
 
   const uint32_t resultA = key.ReadString(nameA, s.UserName);
@@ -207,7 +210,8 @@ int ReadIdentity(Identity& id, RegBackend& backend) {
   key.ReadString("RegMailAddress", id.RegMailAddress);
   key.ReadString("RegComment", id.RegComment);
   key.ReadString("RegHomePageURL", id.RegHomePageURL);
-  ReadChecked(key, "RegSex", id.RegSex);
+  // Only a choice the dialog can show: a damaged value would index past its three buttons.
+  ReadChecked(key, "RegSex", id.RegSex, InRange0To2);
   key.Close();
   return 0;
 }

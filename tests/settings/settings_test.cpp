@@ -250,6 +250,30 @@ TEST_F(SettingsTest, EveryStoredValueIsRead) {
   ExpectSameSettings(s, expected);
 }
 
+TEST_F(SettingsTest, StoredWindowSizeIsOneAWindowCanHave) {
+  // A damaged size used to open the window at billions of pixels and end the program at the
+  // first paint; the largest size a window can take is kept, anything beyond reads as unset.
+  struct Case {
+    uint32_t stored;
+    bool kept;
+  };
+  const Case cases[] = {
+      {1, true},           {700, true},          {32767, true},       {32768, false},
+      {0x7FFFFFFF, false}, {0x80000000, false},  {0, false},          {0xFFFFFFF0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    char values[128];
+    std::snprintf(values, sizeof values, "\"WindowWidth\"=dword:%08x\n\"WindowHeight\"=dword:%08x\n", c.stored,
+                  c.stored);
+    WriteStore(std::string("[Software\\KTW\\Plimo]\n\"_VersionReg\"=dword:2\n\"SavePositon\"=dword:1\n") + values);
+    Settings s;
+    ASSERT_EQ(Start(s), 0);
+    EXPECT_EQ(s.WindowWidth, c.kept ? static_cast<int32_t>(c.stored) : Defaults().WindowWidth);
+    EXPECT_EQ(s.WindowHeight, c.kept ? static_cast<int32_t>(c.stored) : Defaults().WindowHeight);
+  }
+}
+
 TEST_F(SettingsTest, WindowValuesAreReadOnlyWhenSavePositonIsOne) {
   struct Case {
     uint32_t savePositon;
@@ -408,6 +432,27 @@ TEST_F(SettingsTest, OnlineValuesAndIdentityRoundTrip) {
   EXPECT_EQ(back.RegComment, "hi");
   EXPECT_EQ(back.RegHomePageURL, "");
   EXPECT_EQ(back.RegSex, 1);
+}
+
+TEST_F(SettingsTest, StoredSexIsOneOfTheChoicesOrNone) {
+  // The sex picks one of three radio buttons: anything else must not come back as an index.
+  struct Case {
+    const char* stored;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"dword:0", 0},        {"dword:2", 2},        {"dword:ffffffff", -1},
+      {"dword:3", -1},       {"dword:7fffffff", -1}, {"dword:80000000", -1},
+      {"dword:fffffffe", -1}, {"\"1\"", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteStore(std::string("[Software\\KTW\\Plimo]\n\"RegSex\"=") + c.stored + "\n");
+    CountingFileBackend backend(StorePath());
+    Identity id;
+    EXPECT_EQ(ReadIdentity(id, backend), 0);
+    EXPECT_EQ(id.RegSex, c.expected);
+  }
 }
 
 TEST_F(SettingsTest, UserNameIsStoredOnlyInAnExistingKey) {

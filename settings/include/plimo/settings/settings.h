@@ -57,7 +57,7 @@ struct Settings {
 // Identity sent with online scores; read when the submission dialog opens.
 struct Identity {
   std::string RegName, RegMailAddress, RegComment, RegHomePageURL;
-  int32_t RegSex = -1;  // -1 none, 0 Male, 1 Female, 2 Other
+  int32_t RegSex = -1;  // -1 none, 0 Male, 1 Female, 2 Other; a stored value outside 0..2 is not read
 };
 
 // programDir and dataDir are folders, with or without a trailing '/'.
