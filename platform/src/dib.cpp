@@ -1,5 +1,6 @@
 #include "plimo/platform/dib.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct Layout {
   DibInfoHeader header;
   std::vector<Pixel> palette;
   bool bitfields = false;
+  bool runLength = false;
   Channel red, green, blue;
   uint64_t tableEnd = 0;  // offset just after masks and colour table: the pixels of a packed DIB
 };
@@ -122,6 +124,16 @@ uint32_t ReadHeaders(std::span<const uint8_t> d, size_t at, Layout& out, std::st
       out.red = Channel(Le32(d, at + 40));
       out.green = Channel(Le32(d, at + 44));
       out.blue = Channel(Le32(d, at + 48));
+    } else if (h.biCompression == kBiRle8 || h.biCompression == kBiRle4) {
+      if (bpp != (h.biCompression == kBiRle8 ? 8 : 4)) {
+        why = "run-length compression " + std::to_string(h.biCompression) + " at " + std::to_string(bpp) + " bpp";
+        return kErrorInvalidParameter;
+      }
+      if (h.biHeight < 0) {
+        why = "run-length pictures are stored bottom-up only";
+        return kErrorInvalidParameter;
+      }
+      out.runLength = true;
     } else if (h.biCompression != kBiRgb) {
       why = "compression " + std::to_string(h.biCompression) + " not supported";
       return kErrorInvalidParameter;
@@ -210,7 +222,61 @@ void DecodeRow(const Layout& l, const uint8_t* in, Pixel* out, int32_t width) {
   }
 }
 
+// Run-length pixels, bottom row first: (count, index) runs, and after a 0 an escape: end of
+// line, end of picture, a skip (dx, dy) or an absolute run padded to a whole word. Skipped pixels
+// stay black, as in a fresh bitmap; a run past the row's end is dropped rather than wrapped. The
+// stream may stop after the last row's end of line; stopping earlier is a cut-short picture.
+DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  const DibInfoHeader& h = l.header;
+  const int32_t width = h.biWidth;
+  const int32_t height = h.biHeight;
+  const bool fourBits = h.biBitCount == 4;
+  DibImage img;
+  img.header = h;
+  img.surface = Surface(width, height);
+  const auto cutShort = [&h] { return Failure(kDibTooShort, "run-length data ends before the picture does", h); };
+  int32_t x = 0;
+  int32_t line = 0;  // 0 is the bottom row
+  const auto put = [&](uint32_t index) {
+    if (x >= width) return;
+    img.surface.Row(height - 1 - line)[x] = PaletteColour(l.palette, index);
+    ++x;
+  };
+  const auto nibble = [](uint8_t byte, int i) { return (i & 1) ? byte & 0x0Fu : uint32_t{byte} >> 4; };
+  uint64_t at = pixelOffset;
+  while (line < height) {
+    if (!Fits(at, 2, d.size())) return cutShort();
+    const uint8_t count = d[at];
+    const uint8_t value = d[at + 1];
+    at += 2;
+    if (count > 0) {
+      for (int i = 0; i < count; ++i) put(fourBits ? nibble(value, i) : value);
+      continue;
+    }
+    if (value == 0) {
+      x = 0;
+      ++line;
+    } else if (value == 1) {
+      return img;
+    } else if (value == 2) {
+      if (!Fits(at, 2, d.size())) return cutShort();
+      x = std::min(x + d[at], width);
+      line += d[at + 1];
+      at += 2;
+    } else {
+      const uint64_t bytes = fourBits ? (uint64_t{value} + 1) / 2 : value;
+      if (!Fits(at, bytes, d.size())) return cutShort();
+      for (int i = 0; i < value; ++i) {
+        put(fourBits ? nibble(d[at + static_cast<uint64_t>(i / 2)], i) : d[at + static_cast<uint64_t>(i)]);
+      }
+      at += (bytes + 1) / 2 * 2;
+    }
+  }
+  return img;
+}
+
 DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  if (l.runLength) return DecodeRunLength(d, l, pixelOffset);
   const DibInfoHeader& h = l.header;
   const auto width = h.biWidth;
   const bool topDown = h.biHeight < 0;

@@ -267,7 +267,10 @@ TEST(DibDecode, RefusesBadInputWithItsCode) {
       {"12-byte header, 16 bpp", core16, kDibBadHeader},
       {"12-byte header, colour table one byte short", core8, kDibTooShort},
       {"40-byte header cut short", Bytes(good8.begin(), good8.begin() + 40), kDibTooShort},
-      {"run-length compression", with(good8, 30, 1), kErrorInvalidParameter},
+      {"run-length 8 at 4 bpp", with(BmpFile(Indexed(40, 4, 4, 2, false)), 30, kBiRle8), kErrorInvalidParameter},
+      {"run-length 4 at 8 bpp", with(good8, 30, kBiRle4), kErrorInvalidParameter},
+      {"run-length stored top-down", with(with(good8, 30, kBiRle8), 22, static_cast<uint32_t>(-2)), kErrorInvalidParameter},
+      {"compression 4", with(good8, 30, 4), kErrorInvalidParameter},
       {"bit fields at 8 bpp", with(good8, 30, kBiBitfields), kErrorInvalidParameter},
       {"2 bits per pixel", with16(good8, 28, 2), kErrorInvalidParameter},
       {"zero width", with(good8, 18, 0), kErrorInvalidParameter},
@@ -294,6 +297,81 @@ TEST(DibDecode, RefusesBadInputWithItsCode) {
   EXPECT_EQ(DecodePackedDib(Bytes{40, 0}).error, kDibTooShort);
 }
 
+// A run-length picture: header and colour table as for an uncompressed one, then the stream.
+Bytes RunLengthFile(uint16_t bpp, int32_t w, int32_t h, const Bytes& stream) {
+  BmpSpec s = Indexed(40, bpp, w, h, false);
+  s.compression = bpp == 8 ? kBiRle8 : kBiRle4;
+  const Bytes info = InfoPart(s);
+  Bytes b{'B', 'M'};
+  Put32(b, static_cast<uint32_t>(14 + info.size() + stream.size()));
+  Put32(b, 0);
+  Put32(b, static_cast<uint32_t>(14 + info.size()));
+  b.insert(b.end(), info.begin(), info.end());
+  b.insert(b.end(), stream.begin(), stream.end());
+  return b;
+}
+
+Bytes RunLengthDib(uint16_t bpp, int32_t w, int32_t h, const Bytes& stream) {
+  const Bytes file = RunLengthFile(bpp, w, h, stream);
+  return Bytes(file.begin() + 14, file.end());
+}
+
+TEST(DibDecode, RunLengthPictures) {
+  constexpr int kSkipped = -1;  // left black
+  struct Case {
+    const char* name;
+    uint16_t bpp;
+    int32_t w, h;
+    Bytes stream;
+    std::vector<int> want;  // palette index per pixel, top row first; ignored when refused
+    uint32_t error = 0;
+  };
+  const Case cases[] = {
+      // Bottom row first: a run, an absolute run padded to a word, end of line; then the top row.
+      {"8 bits: runs and absolute runs", 8, 5, 2,
+       {2, 7, 0, 3, 1, 2, 3, 0, 0, 0, 5, 4, 0, 1},
+       {4, 4, 4, 4, 4, 7, 7, 1, 2, 3}},
+      {"8 bits: delta leaves pixels black", 8, 4, 3,
+       {1, 9, 0, 2, 2, 1, 1, 6, 0, 1},
+       {kSkipped, kSkipped, kSkipped, kSkipped, kSkipped, kSkipped, kSkipped, 6, 9, kSkipped, kSkipped, kSkipped}},
+      {"8 bits: early end of bitmap", 8, 3, 2, {3, 1, 0, 1}, {kSkipped, kSkipped, kSkipped, 1, 1, 1}},
+      {"8 bits: a run past the row's end is dropped", 8, 3, 2,
+       {5, 2, 0, 0, 1, 3, 0, 1},
+       {3, kSkipped, kSkipped, 2, 2, 2}},
+      {"8 bits: the last end of line may end the stream", 8, 2, 1, {2, 6, 0, 0}, {6, 6}},
+      // Four bits: a run alternates the two nibbles; an absolute run of 5 takes 3 bytes, padded to 4.
+      {"4 bits: runs and absolute runs", 4, 8, 2,
+       {3, 0x12, 0, 5, 0x34, 0x56, 0x70, 0x00, 0, 0, 8, 0xAB, 0, 1},
+       {10, 11, 10, 11, 10, 11, 10, 11, 1, 2, 1, 3, 4, 5, 6, 7}},
+      {"stream cut before its end", 8, 2, 2, {2, 1, 0, 0}, {}, kDibTooShort},
+      {"absolute run cut short", 8, 4, 1, {0, 4, 1, 2}, {}, kDibTooShort},
+      {"delta cut short", 8, 4, 1, {0, 2, 1}, {}, kDibTooShort},
+      {"no stream at all", 8, 4, 1, {}, {}, kDibTooShort},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Pixel> palette = Palette(1 << c.bpp);
+    for (const bool file : {true, false}) {
+      const std::string name = std::string(c.name) + (file ? ", file" : ", packed");
+      const DibImage img = file ? DecodeBmpFile(RunLengthFile(c.bpp, c.w, c.h, c.stream))
+                                : DecodePackedDib(RunLengthDib(c.bpp, c.w, c.h, c.stream));
+      ASSERT_EQ(img.error, c.error) << name << ": " << img.message;
+      if (c.error != 0) {
+        EXPECT_TRUE(img.surface.Empty()) << name;
+        continue;
+      }
+      ASSERT_EQ(img.surface.Width(), c.w) << name;
+      ASSERT_EQ(img.surface.Height(), c.h) << name;
+      for (int32_t y = 0; y < c.h; ++y) {
+        for (int32_t x = 0; x < c.w; ++x) {
+          const int index = c.want[static_cast<size_t>(y * c.w + x)];
+          const Pixel want = index == kSkipped ? 0xFF000000u : palette[static_cast<size_t>(index)];
+          EXPECT_EQ(img.surface.At(x, y), want) << name << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // A picture without row padding, so that every shortened copy lacks real pixel data.
 std::vector<Bytes> SweepSamples() {
   return {BmpFile(Indexed(40, 8, 4, 3, false)), BmpFile(Indexed(12, 4, 8, 2, false)),
@@ -317,7 +395,9 @@ TEST(DibDecode, EveryTruncationIsRefused) {
 }
 
 TEST(DibDecode, CorruptedBytesNeverBreakTheDecoder) {
-  const auto samples = SweepSamples();
+  auto samples = SweepSamples();
+  samples.insert(samples.begin(), RunLengthFile(4, 7, 3, {3, 0x12, 0, 5, 0x34, 0x56, 0x70, 0x00, 0, 2, 1, 1, 0, 0,
+                                                          0, 3, 0x89, 0xA0, 0, 0, 0, 1}));
   for (size_t i = 0; i < samples.size(); ++i) {
     const bool file = i + 1 < samples.size();
     for (size_t at = 0; at < samples[i].size(); ++at) {

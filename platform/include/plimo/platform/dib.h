@@ -36,6 +36,8 @@ struct DibInfoHeader {
 };
 
 inline constexpr uint32_t kBiRgb = 0;
+inline constexpr uint32_t kBiRle8 = 1;
+inline constexpr uint32_t kBiRle4 = 2;
 inline constexpr uint32_t kBiBitfields = 3;
 
 // Largest picture accepted: each side and the pixel count.
@@ -52,7 +54,8 @@ struct DibImage {
 
 // A whole BMP file: 14-byte file header ("BM", pixel offset at byte 10), then a 12- or 40-byte
 // information header and its colour table. 12-byte headers allow 1, 4, 8 and 24 bits per pixel,
-// 40-byte headers 1, 4, 8, 16, 24 and 32 (uncompressed, or bit fields for 16 and 32).
+// 40-byte headers 1, 4, 8, 16, 24 and 32 (uncompressed, bit fields for 16 and 32, run-length
+// for 8 and 4 stored bottom-up).
 DibImage DecodeBmpFile(std::span<const uint8_t> file);
 
 // A packed DIB as stored in bitmap resources: information header, colour table, pixels.
