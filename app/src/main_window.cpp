@@ -183,12 +183,14 @@ void MainWindow::RunCommand(int id) {
 void MainWindow::TimerTick() { game_.OnTimer(); }
 
 void MainWindow::OnLeftDown(QPoint client) {
-  const auto& r = view_->Renderer();
-  const auto& m = r.CurMetrics();
-  Trace("CMainWnd::ApMouseRect() Start");
-  const engine::Cell cell = engine::ApMouseRect(client.x(), client.y(), r.BoardX(), r.BoardY(), m.CellW, m.CellH);
-  Trace("CMainWnd::ApMouseRect() Exit");
-  game_.OnLButtonDown(cell);
+  game_.OnLButtonDown([this, client] {
+    const auto& r = view_->Renderer();
+    const auto& m = r.CurMetrics();
+    Trace("CMainWnd::ApMouseRect() Start");
+    const engine::Cell cell = engine::ApMouseRect(client.x(), client.y(), r.BoardX(), r.BoardY(), m.CellW, m.CellH);
+    Trace("CMainWnd::ApMouseRect() Exit");
+    return cell;
+  });
 }
 
 void MainWindow::OnRightUp(QPoint client) {

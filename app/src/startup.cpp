@@ -106,8 +106,18 @@ diag::DateNames LocaleDateNames() {
 void PlaceMainWindow(QWidget& window, const AppContext& context) {
   const auto& s = context.settings;
   const auto& f = context.frame;
-  window.resize(std::max(s.WindowWidth - 2 * f.cxFrame, window.minimumWidth()),
-                std::max(s.WindowHeight - f.cyCaption - 2 * f.cyFrame, window.minimumHeight()));
+  int width = std::max(s.WindowWidth - 2 * f.cxFrame, window.minimumWidth());
+  int height = std::max(s.WindowHeight - f.cyCaption - 2 * f.cyFrame, window.minimumHeight());
+  // A stored size larger than all screens together (a damaged or hand-edited store) would only cost
+  // memory for pixels nobody sees: the desktop bounds it, as the window manager would.
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    const QSize desktop = screen->virtualSize();
+    if (desktop.isValid()) {
+      width = std::min(width, std::max(desktop.width(), window.minimumWidth()));
+      height = std::min(height, std::max(desktop.height(), window.minimumHeight()));
+    }
+  }
+  window.resize(width, height);
   if (s.WindowLeft != settings::kCwUseDefault && s.WindowTop != settings::kCwUseDefault) {
     window.move(s.WindowLeft, s.WindowTop);
   }

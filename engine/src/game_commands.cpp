@@ -13,6 +13,10 @@ bool Occupied(const CellArray& board, Cell cell) {
 }  // namespace
 
 void Game::OnLButtonDown(Cell cell) {
+  OnLButtonDown([cell] { return cell; });
+}
+
+void Game::OnLButtonDown(const std::function<Cell()>& locate) {
   const MethodTrace trace(view_, "CMainWnd::OnLButtonDown");
   if (state_ == GameState::Hinted) {
     ApPaiRemove();
@@ -22,7 +26,7 @@ void Game::OnLButtonDown(Cell cell) {
     ApLineClear();
     if (endTick_ != 0) return;
   }
-  ApMouseClick(cell);
+  ApMouseClick(locate());
 }
 
 void Game::ApMouseClick(Cell cell) {

@@ -1,4 +1,6 @@
 // Closing the window: nothing is asked, and the placement is kept only when the option asks for it.
+#include <QApplication>
+#include <QScreen>
 #include <fstream>
 #include <sstream>
 
@@ -59,6 +61,14 @@ TEST_P(ClosingTest, PlacementIsKeptOnlyWhenAsked) {
   EXPECT_EQ(Window().geometry(), opened);
   EXPECT_EQ(context_->settings.WindowLeft, openedAt.x());
   EXPECT_EQ(context_->settings.WindowTop, openedAt.y());
+}
+
+TEST_F(WindowTest, AStoredSizeBeyondTheDesktopIsBoundedByIt) {
+  OpenWindow("\"SavePositon\"=dword:1\n\"WindowWidth\"=dword:7fff\n\"WindowHeight\"=dword:7fff\n");
+  const QSize desktop = QApplication::primaryScreen()->virtualSize();
+  EXPECT_LE(Window().width(), std::max(desktop.width(), Window().minimumWidth()));
+  EXPECT_LE(Window().height(), std::max(desktop.height(), Window().minimumHeight()));
+  EXPECT_GE(Window().width(), Window().minimumWidth());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest,

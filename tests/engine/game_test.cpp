@@ -116,6 +116,27 @@ TEST_F(GameTest, TracedOperationsNestStartAndExitLines) {
   }
 }
 
+TEST_F(GameTest, AClickIsHitTestedOnlyWhenItDoesNotRemoveAHintedPair) {
+  game.OnGameStart(false);
+  int located = 0;
+  const auto locate = [&] {
+    ++located;
+    view.traces.push_back("locate");
+    return Cell{-1, -1};
+  };
+  view.traces.clear();
+  game.OnLButtonDown(locate);
+  EXPECT_EQ(located, 1);
+  EXPECT_EQ(view.traces.front(), "CMainWnd::OnLButtonDown Start") << "the cell is found inside the handler";
+  EXPECT_EQ(view.traces[1], "locate");
+
+  game.ApCheatFind();
+  ASSERT_EQ(game.State(), GameState::Hinted);
+  game.OnLButtonDown(locate);
+  EXPECT_EQ(located, 1) << "a click on a hint removes the pair wherever it was";
+  EXPECT_EQ(game.State(), GameState::Removing);
+}
+
 TEST_F(GameTest, SelectionClicks) {
   game.StartLoaded(BoardData::Sorted(), false, 0);  // kind c in column c, rows 0-3
   Click({-1, 0});

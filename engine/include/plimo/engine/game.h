@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -133,6 +134,8 @@ class Game {
 
   // Left button down with the cell under the pointer (from ApMouseRect).
   void OnLButtonDown(Cell cell);
+  // The same, finding the cell only when the click is hit-tested (not when it removes a hinted pair).
+  void OnLButtonDown(const std::function<Cell()>& locate);
   // Right button up: cancels a selection, or returns true when the popup menu should open.
   bool OnRButtonUp(bool menuPopup);
   // The 100 ms timer.
