@@ -75,8 +75,7 @@ diag::VersionInfo ProgramVersion() {
     return info;
   }
   info.Loaded = true;
-  const auto& f = version->fixed;
-  info.Fixed = {f.fileVersionMS, f.fileVersionLS, f.fileFlagsMask, f.fileFlags, f.fileDateMS, f.fileDateLS};
+  info.Fixed = version->fixed;
   return info;
 }
 

@@ -1,5 +1,7 @@
 #include "plimo/diag/trace_log.h"
 
+#include "plimo/platform/system.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,7 +44,7 @@ TraceLog& TraceLog::Instance() {
     char dir[1024];
     // A folder name too long for the buffer leaves the log relative to the current folder.
     const char* cwd = ::getcwd(dir, sizeof dir);
-    return TraceFileName(cwd != nullptr ? cwd : ".", ProgramBaseName(),
+    return TraceFileName(cwd != nullptr ? cwd : ".", platform::ProgramBaseName(),
                          static_cast<uint32_t>(::getpid()));
   }());
   return log;

@@ -34,8 +34,12 @@ std::string ProgramDirectory() {
 
 std::string ProgramBaseName() {
   const std::string exe = ExecutablePath();
+  if (exe.empty()) return "plimo";
   const auto slash = exe.find_last_of('/');
-  return slash == std::string::npos ? std::string("plimo") : exe.substr(slash + 1);
+  std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
 }
 
 std::string DataDirectory() {

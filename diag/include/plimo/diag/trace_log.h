@@ -28,8 +28,6 @@ std::string FormatTraceTime(const TraceTime& t);  // 14 characters
 
 // "<dir>/<app><pid as 8 hex digits>.log"
 std::string TraceFileName(std::string_view currentDir, std::string_view appName, uint32_t processId);
-// The running program file's name without folder and extension.
-std::string ProgramBaseName();
 
 class TraceLog {
  public:

@@ -6,22 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "plimo/platform/resource_module.h"
+#include "plimo/platform/win_error.h"
+
 namespace plimo::diag {
 
-inline constexpr uint32_t kErrorResourceTypeNotFound = 1813;
-inline constexpr uint32_t kErrorInvalidParameterCode = 87;
-inline constexpr uint32_t kErrorInsufficientBuffer = 122;
-inline constexpr uint32_t kFileFlagDebug = 0x1;
+using platform::kErrorInsufficientBuffer;
+using platform::kErrorResourceTypeNotFound;
+inline constexpr uint32_t kErrorInvalidParameterCode = platform::kErrorInvalidParameter;
+using platform::kFileFlagDebug;
 
-// The fixed part of a version record; file date and version as two 32-bit halves each.
-struct FixedFileInfo {
-  uint32_t fileVersionMS = 0;  // major << 16 | minor
-  uint32_t fileVersionLS = 0;  // build << 16 | revision
-  uint32_t fileFlagsMask = 0;
-  uint32_t fileFlags = 0;
-  uint32_t fileDateMS = 0;     // 100-ns intervals since 1601-01-01, high half
-  uint32_t fileDateLS = 0;
-};
+// The fixed part of the program's version record, as the resource module yields it.
+using platform::FixedFileInfo;
 
 struct VersionInfo {
   bool Loaded = false;

@@ -16,7 +16,7 @@ std::string ProgramDirectory();
 // Falls back to the program folder when no home is known. Not created here.
 std::string DataDirectory();
 
-// Base name of the running executable ("plimo").
+// Name of the running executable without folder and extension ("plimo").
 std::string ProgramBaseName();
 
 }  // namespace plimo::platform

@@ -21,6 +21,7 @@ enum WinError : uint32_t {
   kErrorFileExists = 80,
   kErrorInvalidParameter = 87,
   kErrorDiskFull = 112,
+  kErrorInsufficientBuffer = 122,
   kErrorInvalidName = 123,
   kErrorModNotFound = 126,
   kErrorDirNotEmpty = 145,
