@@ -5,12 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev
-  libcurl4-openssl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
 )
-if [[ "${1:-}" == "--play" ]]; then
-  packages+=(fonts-dejavu-core)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
