@@ -111,7 +111,10 @@ VersionText FormatVersion(const VersionInfo& info, std::string_view datePattern,
   const auto fail = [&result](uint32_t error) {
     result.Result = 0;
     result.LastError = error;
-    result.Text = "E" + std::to_string(static_cast<int32_t>(error));
+    // Built by appending and moved in: g++ 12 at -O3 misreads a literal assigned to a member string.
+    std::string text(1, 'E');
+    text += std::to_string(static_cast<int32_t>(error));
+    result.Text = std::move(text);
     return result;
   };
   if (!info.Loaded) return fail(info.Error);
@@ -124,7 +127,9 @@ VersionText FormatVersion(const VersionInfo& info, std::string_view datePattern,
 
   std::string suffix;
   if ((info.Fixed.fileFlags & info.Fixed.fileFlagsMask & kFileFlagDebug) != 0) {
-    suffix = "." + std::to_string(static_cast<int32_t>(info.Fixed.fileVersionLS)) + "D";
+    suffix.push_back('.');
+    suffix += std::to_string(static_cast<int32_t>(info.Fixed.fileVersionLS));
+    suffix.push_back('D');
   }
   char head[64];
   std::snprintf(head, sizeof head, "Ver%d.%02d", static_cast<int>(info.Fixed.fileVersionMS >> 16),
