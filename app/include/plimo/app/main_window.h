@@ -48,14 +48,13 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
 
   const engine::Game& Game() const { return game_; }
   QAction* Action(int id) const;
-  BoardWidget* Board() const { return board_; }
   const render::BoardRenderer& Renderer() const;
   // Client point (board widget coordinates) of the centre of a board cell.
   QPoint CellCentre(int col, int row) const;
   QString StatusText(int part) const { return statusTexts_[part]; }
   // Whether the joining line is on the screen.
   bool LineShown() const;
-  // Popup menu items (command, enabled) as shown the last time; tests may intercept the menu.
+  // Tests receive the popup menu here instead of it being shown.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
   // The smallest client size (menu and status line excluded) the window allows.
   static QSize MinimumBoardArea();
