@@ -47,6 +47,16 @@ bool WriteProtected(const std::string& path) {
   return !ec && (p & fs::perms::owner_write) == fs::perms::none;
 }
 
+// A decoded image goes into the ten ranked slots; a refused one only sets Detail to the reason.
+int TakeDecoded(RankFile& file, int32_t reason, const RankedSlots& decoded) {
+  if (reason != 0) {
+    file.Detail = reason;
+    return kRankIllegalFile;
+  }
+  std::copy(decoded.begin(), decoded.end(), file.Slots.begin());
+  return kRankOk;
+}
+
 }  // namespace
 
 RankedSlots RankFile::Ranked() const {
@@ -72,13 +82,9 @@ int RankFile::Read(const std::string& path) {
   }
   RankedSlots decoded{};
   const int32_t reason = file.oversized ? int32_t{kReasonSize} : DecodeRankImage(file.bytes, decoded);
-  if (reason != 0) {
-    Detail = reason;
-    return kRankIllegalFile;
-  }
-  std::copy(decoded.begin(), decoded.end(), Slots.begin());
-  Detail = 0;
-  return kRankOk;
+  const int result = TakeDecoded(*this, reason, decoded);
+  if (result == kRankOk) Detail = 0;
+  return result;
 }
 
 int RankFile::ReadV1(const std::string& path) {
@@ -91,12 +97,7 @@ int RankFile::ReadV1(const std::string& path) {
   }
   RankedSlots decoded{};
   const int32_t reason = file.oversized ? int32_t{kReasonV1Size} : DecodeRankV1Image(file.bytes, decoded);
-  if (reason != 0) {
-    Detail = reason;
-    return kRankIllegalFile;
-  }
-  std::copy(decoded.begin(), decoded.end(), Slots.begin());
-  return kRankOk;
+  return TakeDecoded(*this, reason, decoded);
 }
 
 void RankFile::Insert(const RankRecord& incoming, int maxRecordsPerPlayer) {

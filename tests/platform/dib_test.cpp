@@ -88,9 +88,8 @@ Bytes InfoPart(const BmpSpec& s) {
   return b;
 }
 
-Bytes BmpFile(const BmpSpec& s) {
-  const Bytes info = InfoPart(s);
-  const Bytes pixels = PixelRows(s);
+// A bitmap file: the 14-byte file header, then the info part and the pixel data.
+Bytes WithFileHeader(const Bytes& info, const Bytes& pixels) {
   Bytes b{'B', 'M'};
   Put32(b, static_cast<uint32_t>(14 + info.size() + pixels.size()));
   Put32(b, 0);
@@ -99,6 +98,8 @@ Bytes BmpFile(const BmpSpec& s) {
   b.insert(b.end(), pixels.begin(), pixels.end());
   return b;
 }
+
+Bytes BmpFile(const BmpSpec& s) { return WithFileHeader(InfoPart(s), PixelRows(s)); }
 
 Bytes PackedDib(const BmpSpec& s) {
   Bytes b = InfoPart(s);
@@ -301,14 +302,7 @@ TEST(DibDecode, RefusesBadInputWithItsCode) {
 Bytes RunLengthFile(uint16_t bpp, int32_t w, int32_t h, const Bytes& stream) {
   BmpSpec s = Indexed(40, bpp, w, h, false);
   s.compression = bpp == 8 ? kBiRle8 : kBiRle4;
-  const Bytes info = InfoPart(s);
-  Bytes b{'B', 'M'};
-  Put32(b, static_cast<uint32_t>(14 + info.size() + stream.size()));
-  Put32(b, 0);
-  Put32(b, static_cast<uint32_t>(14 + info.size()));
-  b.insert(b.end(), info.begin(), info.end());
-  b.insert(b.end(), stream.begin(), stream.end());
-  return b;
+  return WithFileHeader(InfoPart(s), stream);
 }
 
 Bytes RunLengthDib(uint16_t bpp, int32_t w, int32_t h, const Bytes& stream) {
