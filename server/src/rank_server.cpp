@@ -73,7 +73,12 @@ class RankServer::Impl {
               [page = RenderAboutPage()](const httplib::Request&, httplib::Response& res) {
                 res.set_content(page, kHtml);
               });
-    http_.set_error_handler([this](const httplib::Request& req, httplib::Response& res) { Error(req, res); });
+    http_.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res) {
+      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;  // a refusal of ours
+      Error(req, res);
+      return httplib::Server::HandlerResponse::Handled;
+    }));
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
       SetReply(res, 500, reply::kUnavailable, "The server failed. Please try again later.");
     });

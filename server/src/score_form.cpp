@@ -25,7 +25,7 @@ bool AllOf(std::string_view text, bool (*pred)(char)) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIdChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
-bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+bool IsVersionChar(char c) { return IsIdChar(c) || (c >= 'a' && c <= 'z') || c == '.'; }
 
 bool HasControlCharacter(std::string_view utf8) {
   for (const char c : utf8) {
@@ -33,17 +33,6 @@ bool HasControlCharacter(std::string_view utf8) {
     if (b < 0x20 || b == 0x7F) return true;
   }
   return false;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-bool IsRealMoment(const CompletionTime& c) {
-  return c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= DaysInMonth(c.year, c.month) && c.hour >= 0 &&
-         c.hour < 24 && c.minute >= 0 && c.minute < 60 && c.second >= 0 && c.second < 60;
 }
 
 int64_t AsUtcSeconds(const CompletionTime& c) {
@@ -85,10 +74,11 @@ FormCheck CheckScoreForm(std::string_view body, int64_t nowUtc) {
   if (body.size() > kMaxFormBytes) return Refuse(reply::kTooLarge, "The form is too large.");
 
   std::map<std::string, std::string_view, std::less<>> fields;
-  while (!body.empty()) {
+  for (bool more = !body.empty(); more;) {
     const size_t amp = body.find('&');
     const std::string_view pair = body.substr(0, amp);
-    body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
+    more = amp != std::string_view::npos;
+    if (more) body.remove_prefix(amp + 1);
     const size_t eq = pair.find('=');
     if (eq == std::string_view::npos || eq == 0) return Refuse(reply::kMalformed, "The form is malformed.");
     if (!fields.emplace(std::string(pair.substr(0, eq)), pair.substr(eq + 1)).second) {
@@ -119,7 +109,6 @@ FormCheck CheckScoreForm(std::string_view body, int64_t nowUtc) {
   e.completion = {decoded->completion.year, decoded->completion.month,  decoded->completion.day,
                   decoded->completion.hour, decoded->completion.minute, decoded->completion.second};
   e.upsideDown = decoded->upsideDown;
-  if (!IsRealMoment(e.completion)) return Refuse(reply::kBadCode, "The score code is not valid.");
 
   const std::string_view sex = *field("sex");
   if (sex != "M" && sex != "F" && sex != "O") return Refuse(reply::kBadField, "The sex is not valid.");
@@ -129,7 +118,7 @@ FormCheck CheckScoreForm(std::string_view body, int64_t nowUtc) {
     return Refuse(reply::kBadField, "The player id is not valid.");
   }
   e.version = std::string(*field("ver"));
-  if (e.version.empty() || e.version.size() > 16 || !AllOf(e.version, IsPrintableAscii)) {
+  if (e.version.empty() || e.version.size() > 16 || !AllOf(e.version, IsVersionChar)) {
     return Refuse(reply::kBadField, "The version is not valid.");
   }
 
