@@ -93,7 +93,7 @@ std::string RenderRankingPage(const std::vector<ScoreEntry>& best, int64_t total
       const ScoreEntry& e = best[i];
       if (i > 0 && best[i - 1].timeMs != e.timeMs) place = i + 1;  // equal times share a place
       page += "<tr><td class=\"place\">" + std::to_string(place) + "</td><td class=\"name\">" +
-              HtmlEscape(e.name) + "</td><td class=\"time\">" + HtmlEscape(FormatScoreTime(e.timeMs)) +
+              HtmlEscape(e.name) + "</td><td class=\"time\">" + FormatScoreTime(e.timeMs) +
               "</td><td class=\"when\">" + FormatCompletionTime(e.completion) + "</td><td class=\"comment\">" +
               HtmlEscape(e.comment) + "</td><td class=\"home\">";
       if (IsWebAddress(e.homePage)) {

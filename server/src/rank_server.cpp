@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 
@@ -51,6 +52,17 @@ class RankServer::Impl {
     const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_.set_payload_max_length(kMaxFormBytes);
+    // A body announced above the limit is refused from its header, before any of it is read
+    // (the library would first drain it).
+    http_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+      const std::string length = req.get_header_value("Content-Length");
+      if (length.empty() || std::strtoull(length.c_str(), nullptr, 10) <= kMaxFormBytes) {
+        return httplib::Server::HandlerResponse::Unhandled;
+      }
+      SetReply(res, 413, reply::kTooLarge, "The form is too large.");
+      res.set_header("Connection", "close");
+      return httplib::Server::HandlerResponse::Handled;
+    });
     http_.set_read_timeout(5, 0);
     http_.set_write_timeout(5, 0);
     http_.set_keep_alive_max_count(20);
@@ -141,7 +153,8 @@ class RankServer::Impl {
   }
 
   static void Log(const httplib::Request& req, const httplib::Response& res) {
-    std::string line = UtcNowText() + " " + req.remote_addr + " " + req.method + " " + req.path + " " +
+    auto field = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
+    std::string line = UtcNowText() + " " + field(req.remote_addr) + " " + field(req.method) + " " + field(req.path) + " " +
                        std::to_string(res.status) + " in " + std::to_string(req.body.size()) + "B out " +
                        std::to_string(res.body.size()) + "B";
     if (req.method == "POST" && res.body.size() >= 2) line += " reply " + res.body.substr(0, 2);

@@ -37,11 +37,20 @@ inline RawReply RawExchange(int port, const std::string& request) {
     if (n <= 0) break;  // the server may refuse before reading everything
     sent += static_cast<size_t>(n);
   }
-  ::shutdown(fd, SHUT_WR);
+  // Reads to the end of the announced body: after a refusal the server may keep the connection
+  // open for a while, draining what the client still sends.
   std::string all;
   char buf[4096];
   ssize_t n;
-  while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) all.append(buf, static_cast<size_t>(n));
+  while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
+    all.append(buf, static_cast<size_t>(n));
+    const size_t end = all.find("\r\n\r\n");
+    const size_t length = all.find("Content-Length: ");
+    if (end != std::string::npos && length != std::string::npos && length < end &&
+        all.size() >= end + 4 + std::stoul(all.substr(length + 16))) {
+      break;
+    }
+  }
   ::close(fd);
   if (all.rfind("HTTP/1.", 0) == 0 && all.size() > 12) reply.status = std::stoi(all.substr(9, 3));
   const size_t split = all.find("\r\n\r\n");
