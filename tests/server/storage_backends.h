@@ -7,15 +7,21 @@
 #include <vector>
 
 #include "../ranking/scratch_dir.h"
+#include "pg_cluster.h"
 
 namespace plimo::testing {
 
-inline std::vector<std::string> StorageBackends() { return {"sqlite"}; }
+inline std::vector<std::string> StorageBackends() { return {"sqlite", "postgresql"}; }
 
-// Where a fresh, empty database for `backend` lives: an SQLite file in `dir`.
+// A fresh, empty database for `backend`: an SQLite file in `dir`, or a new database in the
+// PostgreSQL test cluster. When the cluster cannot run, the test fails with the reason.
 inline std::string NewDatabase(const std::string& backend, const ScratchDir& dir) {
-  (void)backend;
-  return dir.Path("ranking.sqlite3");
+  if (backend == "sqlite") return dir.Path("ranking.sqlite3");
+  std::string error;
+  PgCluster* cluster = PgCluster::Shared(error);
+  std::string uri = cluster ? cluster->NewDatabase(error) : "";
+  if (uri.empty()) ADD_FAILURE() << error;
+  return uri;
 }
 
 inline std::string BackendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
