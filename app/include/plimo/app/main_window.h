@@ -17,6 +17,8 @@ class QTimer;
 
 namespace plimo::platform::qt {
 class MessagePresenter;
+class FileChooser;
+class ColorChooser;
 }
 
 namespace plimo::app {
@@ -28,6 +30,8 @@ struct AppContext;
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
   platform::qt::MessagePresenter* messages = nullptr;
+  platform::qt::FileChooser* files = nullptr;
+  platform::qt::ColorChooser* colors = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
