@@ -26,6 +26,14 @@ ExchangeOutcome SendScoreForm(std::string_view body, std::string_view serverName
   return outcome;
 }
 
+std::string WorldRankPageUrl(std::string_view serverName) {
+  return "http://" + std::string(serverName) + "/ktw/plimo/";
+}
+
+std::string AboutRankPageUrl(std::string_view serverName) {
+  return "http://" + std::string(serverName) + "/ktw/plimo/aboutrank.html";
+}
+
 namespace {
 
 // Replaces the first `count` occurrences of spec in format, in order, by the given texts.

@@ -23,6 +23,10 @@ struct ExchangeOutcome {
 ExchangeOutcome SendScoreForm(std::string_view body, std::string_view serverName, std::string_view cgiName,
                               std::string_view agent, platform::HttpPoster& poster);
 
+// The ranking's web pages, served by the ranking server's host.
+std::string WorldRankPageUrl(std::string_view serverName);
+std::string AboutRankPageUrl(std::string_view serverName);
+
 // Message texts of the exchange, filled safely whatever the text (it may come from a language
 // library): the first two "%d" take result and error, the first "%s" the reply; any other
 // "%" sequence is kept as it stands.
