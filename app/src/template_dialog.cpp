@@ -1,10 +1,12 @@
 #include "template_dialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -28,8 +30,12 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
   };
   setFixedSize(toPixels(dialog.rect).size());
 
+  // Radio buttons form one exclusive group from a control marked as a group start, or from the first
+  // radio button after another kind of control, up to the next such start.
+  QButtonGroup* radioGroup = nullptr;
   for (const auto& c : dialog.controls) {
     QWidget* w = nullptr;
+    if (c.kind != platform::DialogControlKind::kRadioButton) radioGroup = nullptr;
     const QString text = Text(c.text);
     switch (c.kind) {
       case platform::DialogControlKind::kLabel:
@@ -56,8 +62,20 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
         break;
       }
       case platform::DialogControlKind::kCheckBox: w = new QCheckBox(text, this); break;
-      case platform::DialogControlKind::kRadioButton: w = new QRadioButton(text, this); break;
+      case platform::DialogControlKind::kRadioButton: {
+        auto* radio = new QRadioButton(text, this);
+        if (radioGroup == nullptr || (c.flags & platform::kCtlGroup)) radioGroup = new QButtonGroup(this);
+        radioGroup->addButton(radio);
+        w = radio;
+        break;
+      }
       case platform::DialogControlKind::kEdit: {
+        if (c.flags & platform::kCtlMultiLine) {
+          auto* lines = new QPlainTextEdit(text, this);
+          lines->setReadOnly(c.flags & platform::kCtlReadOnly);
+          w = lines;
+          break;
+        }
         auto* edit = new QLineEdit(text, this);
         edit->setReadOnly(c.flags & platform::kCtlReadOnly);
         w = edit;

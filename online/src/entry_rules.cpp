@@ -29,6 +29,20 @@ EntryVerdict ValidateEntry(const EntryTexts& e, int32_t scoreTimeMs, uint32_t co
   return {true, EntryField::None, 0};
 }
 
+std::string FitToCodePageLimit(std::string_view utf8, size_t limit, uint32_t codePage) {
+  const auto bytes = [codePage](std::string_view text) { return platform::Utf8ToCodePage(text, codePage).size(); };
+  if (bytes(utf8) <= limit) return std::string(utf8);
+  // Characters start at bytes that are not UTF-8 continuation bytes.
+  size_t end = utf8.size();
+  while (end > 0) {
+    do {
+      --end;
+    } while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80);
+    if (bytes(utf8.substr(0, end)) <= limit) break;
+  }
+  return std::string(utf8.substr(0, end));
+}
+
 ScoreForm FormOfEntry(const EntryTexts& entry, std::string code, std::string playerId, uint32_t codePage) {
   const auto bytes = [codePage](const std::string& text) { return platform::Utf8ToCodePage(text, codePage); };
   ScoreForm form;

@@ -82,6 +82,25 @@ TEST(ValidateEntry, ChecksInOrder) {
   for (const auto& c : cases) EXPECT_EQ(ValidateEntry(c.entry, c.timeMs, c.codePage), c.verdict) << c.what;
 }
 
+TEST(FitToCodePageLimit, CountsBytesOfTheCodePage) {
+  struct Fit {
+    const char* what;
+    std::string text;
+    size_t limit;
+    uint32_t codePage;
+    std::string kept;
+  };
+  const Fit cases[] = {
+      {"short enough", "abc", 3, kWestern, "abc"},
+      {"cut", "abcdef", 4, kWestern, "abcd"},
+      {"a double-byte character takes two", "\xE6\xBC\xA2\xE5\xAD\x97x", 3, kJapanese, "\xE6\xBC\xA2"},
+      {"never half a character", "a\xE6\xBC\xA2", 2, kJapanese, "a"},
+      {"an accented letter is one byte in 1252", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, kWestern, "\xC3\xA9\xC3\xA9"},
+      {"nothing fits", "\xE6\xBC\xA2", 1, kJapanese, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitToCodePageLimit(c.text, c.limit, c.codePage), c.kept) << c.what;
+}
+
 TEST(FormOfEntry, TextsTravelInTheCodePage) {
   EntryTexts e = Valid();
   e.sex = 2;

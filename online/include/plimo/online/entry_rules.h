@@ -39,6 +39,10 @@ bool IsPlainUtf8Text(std::string_view utf8, bool doubleByteAllowed, uint32_t cod
 // 30 s only with Other. The first failing check decides.
 EntryVerdict ValidateEntry(const EntryTexts& entry, int32_t scoreTimeMs, uint32_t codePage);
 
+// The longest start of utf8, in whole characters, that takes at most limit bytes in the code page:
+// the dialog's fields hold as many bytes as the form's texts may have.
+std::string FitToCodePageLimit(std::string_view utf8, size_t limit, uint32_t codePage);
+
 // The form of a validated entry: its texts converted to the code page.
 ScoreForm FormOfEntry(const EntryTexts& entry, std::string code, std::string playerId, uint32_t codePage);
 
