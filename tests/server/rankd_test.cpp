@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "plimo/online/score_code.h"
+#include "plimo/online/score_exchange.h"
 #include "plimo/online/score_form.h"
+#include "plimo/platform/http/curl_poster.h"
 #include "plimo/server/score_store.h"
 #include "raw_http.h"
 #include "rankd_process.h"
@@ -38,6 +40,12 @@ std::string Body(const online::ScoreForm& f) { return online::BuildScoreForm(f, 
 
 bool Accepted(const std::string& reply) { return online::IsAcceptedReply(reply); }
 
+// The game's own exchange: libcurl, HTTP/1.0, no Content-Type, the reply read once.
+online::ExchangeOutcome Send(const std::string& server, const std::string& body) {
+  platform::http::CurlHttpPoster poster;
+  return online::SendScoreForm(body, server, "/ktw/regscore.cgi", "plimo", poster);
+}
+
 size_t Occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -61,6 +69,11 @@ class Rankd : public ::testing::TestWithParam<std::string> {
   std::string Log() const { return dir_.Path("rankd.log"); }
   int Port() const { return server_->Port(); }
   std::string Page() { return Get(Port(), "/ktw/plimo/").body; }
+  std::string Submit(const std::string& body) {
+    const online::ExchangeOutcome out = Send(server_->Address(), body);
+    EXPECT_TRUE(out.replyReceived) << "exchange failed: " << out.inetError;
+    return out.serverReply;
+  }
   int64_t StoredCount() {
     std::string error;
     const auto store = OpenScoreStore(db_, error);
@@ -75,19 +88,19 @@ class Rankd : public ::testing::TestWithParam<std::string> {
 
 TEST_P(Rankd, AcceptsOnceRefusesATamperedCodeAndShowsTheRanking) {
   const std::string body = Body(Form("ABC123", 75432));
-  const auto first = PostForm(Port(), body);
-  EXPECT_EQ(first.status, 200);
-  EXPECT_TRUE(Accepted(first.body)) << first.body;
-  EXPECT_NE(first.body.find("01'15.43"), std::string::npos) << first.body;
+  const std::string first = Submit(body);
+  EXPECT_TRUE(Accepted(first)) << first;
+  EXPECT_NE(first.find("01'15.43"), std::string::npos) << first;
+  EXPECT_EQ(PostForm(Port(), body).status, 200);
 
-  const auto again = PostForm(Port(), body);
-  EXPECT_TRUE(Accepted(again.body)) << "a repeat is answered as accepted: " << again.body;
+  const std::string again = Submit(body);
+  EXPECT_TRUE(Accepted(again)) << "a repeat is answered as accepted: " << again;
 
   std::string tampered = body;
   tampered[5 + 12] = tampered[5 + 12] == '0' ? '1' : '0';
-  const auto refused = PostForm(Port(), tampered);
-  EXPECT_FALSE(Accepted(refused.body)) << refused.body;
-  EXPECT_EQ(refused.body.substr(0, 3), "11 ");
+  const std::string refused = Submit(tampered);
+  EXPECT_FALSE(Accepted(refused)) << refused;
+  EXPECT_EQ(refused.substr(0, 3), "11 ");
 
   const std::string page = Page();
   EXPECT_EQ(Occurrences(page, "Player ABC123"), 1u) << page;
@@ -102,7 +115,7 @@ TEST_P(Rankd, AcceptsOnceRefusesATamperedCodeAndShowsTheRanking) {
 
   EXPECT_EQ(server_->Stop(), 0) << "SIGTERM ends it cleanly";
   const std::string log = ReadFile(Log());
-  EXPECT_EQ(Occurrences(log, " POST /ktw/regscore.cgi "), 3u) << log;
+  EXPECT_EQ(Occurrences(log, " POST /ktw/regscore.cgi "), 4u) << log;
   EXPECT_EQ(Occurrences(log, " GET /ktw/plimo/"), 2u) << log;
 }
 
@@ -111,13 +124,13 @@ TEST_P(Rankd, HostileTextsAreEscapedOnThePage) {
   f.name = "<script>alert(1)</script>";
   f.comment = "\"><img src=x onerror=alert(2)> & \x83\x41";
   f.homePage = "javascript:alert(3)";
-  ASSERT_TRUE(Accepted(PostForm(Port(), Body(f)).body));
+  ASSERT_TRUE(Accepted(Submit(Body(f))));
   online::ScoreForm g = Form("XSS002", 62000);
   g.homePage = "http://x.org/\"onmouseover=\"alert(4)";
-  ASSERT_TRUE(Accepted(PostForm(Port(), Body(g)).body));
+  ASSERT_TRUE(Accepted(Submit(Body(g))));
   online::ScoreForm h = Form("LINK01", 63000);
   h.homePage = "https://example.org/~me";
-  ASSERT_TRUE(Accepted(PostForm(Port(), Body(h)).body));
+  ASSERT_TRUE(Accepted(Submit(Body(h))));
 
   const std::string page = Page();
   EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -141,7 +154,7 @@ TEST_P(Rankd, FortyConcurrentSubmissionsAreAllStored) {
     threads.emplace_back([&, i] {
       char id[8];
       std::snprintf(id, sizeof id, "CC%04d", i);
-      replies[i] = PostForm(Port(), Body(Form(id, 40000u + static_cast<uint32_t>(i) * 97))).body;
+      replies[i] = Send(server_->Address(), Body(Form(id, 40000u + static_cast<uint32_t>(i) * 97))).serverReply;
       if (Accepted(replies[i])) ++accepted;
     });
   }
@@ -200,8 +213,17 @@ TEST_P(Rankd, OversizedAndMalformedRequestsAreRefusedWhileServingGoesOn) {
     ::close(fd);
   }
 
-  EXPECT_TRUE(Accepted(PostForm(Port(), good).body));
+  EXPECT_TRUE(Accepted(Submit(good)));
   EXPECT_EQ(StoredCount(), 1);
+}
+
+TEST_P(Rankd, AStoppedServerGivesTheGameItsConnectError) {
+  const std::string address = server_->Address();
+  ASSERT_EQ(server_->Stop(), 0);
+  const online::ExchangeOutcome out = Send(address, Body(Form("LATE01", 50000)));
+  EXPECT_FALSE(out.replyReceived);
+  EXPECT_EQ(online::FormatInternetError("Internet error ( %d - %d )", out.result, out.inetError),
+            "Internet error ( 2 - 12029 )");
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, Rankd, ::testing::ValuesIn(plimo::testing::StorageBackends()),
