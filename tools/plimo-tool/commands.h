@@ -13,5 +13,6 @@ int RunPath(const Args& args);
 int RunRank(const Args& args);
 int RunGame(const Args& args);
 int RunScore(const Args& args);
+int RunScoreLoad(const Args& args);  // "score load": the ranking server under load
 
 }  // namespace plimo::tool
