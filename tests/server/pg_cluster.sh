@@ -4,6 +4,7 @@
 #   pg_cluster.sh stop DIR     stop (fast) and keep the files
 #   pg_cluster.sh remove DIR   stop (fast) and remove DIR
 # Connection: postgresql://postgres@/DBNAME?host=DIR&port=5432
+# PLIMO_PG_OPTIONS adds server options ("-c name=value ..."), after and so over the defaults here.
 set -euo pipefail
 cmd=${1:?start, stop or remove}
 dir=${2:?folder}
@@ -34,7 +35,7 @@ case $cmd in
       exit 0  # already running
     fi
     if ! "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir -p 5432 -c fsync=off -c max_connections=300" start >/dev/null; then
+      -o "-c listen_addresses='' -k $dir -p 5432 -c fsync=off -c max_connections=300 ${PLIMO_PG_OPTIONS:-}" start >/dev/null; then
       cat "$dir/server.log" >&2 || true
       exit 1
     fi
