@@ -116,7 +116,7 @@ std::string RenderAboutPage() {
 <h2>Who qualifies</h2>
 <p>A game counts when it is finished cleanly: no Search, no Undo, no Restart, not a loaded game, and
 under an hour. When such a game takes less than 1'45.00 and beats your own best time so far, the game
-offers to send it here. Times under 30 seconds are accepted only with the sex choice &ldquo;Other&rdquo;.</p>
+offers to send it here. Times under 30 seconds are taken only with the sex choice &ldquo;Other&rdquo;.</p>
 <h2>What is sent</h2>
 <ul>
 <li>a score code of 24 digits: your time, the date and time at which you finished, and whether the tiles were

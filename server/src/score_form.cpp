@@ -141,6 +141,9 @@ FormCheck CheckScoreForm(std::string_view body, int64_t nowUtc) {
   if (e.timeMs == 0 || e.timeMs >= kQualifyingLimitMs) {
     return Refuse(reply::kNotQualifying, "The time " + FormatScoreTime(e.timeMs) + " does not qualify.");
   }
+  if (e.timeMs < kOtherOnlyBelowMs && e.sex != 'O') {
+    return Refuse(reply::kNotQualifying, "The time " + FormatScoreTime(e.timeMs) + " is impossible for that sex.");
+  }
   if (AsUtcSeconds(e.completion) > nowUtc + 24 * 3600) {
     return Refuse(reply::kFutureDate, "The completion date lies in the future.");
   }

@@ -133,6 +133,13 @@ TEST(CheckScoreForm, Refusals) {
       {"a trailing &", good + "&", reply::kMalformed},
       {"time of 1'45.000", withForm([](auto& f) { f.code = Code(105000); }), reply::kNotQualifying},
       {"time of 0", withForm([](auto& f) { f.code = Code(0); }), reply::kNotQualifying},
+      {"under 30 s as Female", withForm([](auto& f) { f.code = Code(29999); }), reply::kNotQualifying},
+      {"under 30 s as Male",
+       withForm([](auto& f) {
+         f.code = Code(12000);
+         f.sex = 0;
+       }),
+       reply::kNotQualifying},
       {"finished more than a day ahead of UTC",
        withForm([](auto& f) { f.code = Code(50000, {2026, 12, 13, 12, 0, 1}); }), reply::kFutureDate},
       {"17 KiB", good + "&comment2=" + std::string(17 * 1024, 'x'), reply::kTooLarge},
@@ -165,6 +172,12 @@ TEST(CheckScoreForm, LimitsAreCountedInCharactersAndEdgesPass) {
       {"no comment, no home page", with([](auto& f) { f.comment = f.homePage = ""; })},
       {"finished a day ahead of UTC", with([](auto& f) { f.code = Code(50000, {2026, 12, 13, 12, 0, 0}); })},
       {"time just under 1'45", with([](auto& f) { f.code = Code(104999); })},
+      {"30 s as Female", with([](auto& f) { f.code = Code(30000); })},
+      {"under 30 s as Other",
+       with([](auto& f) {
+         f.code = Code(29999);
+         f.sex = 2;
+       })},
       {"comment of quotes only, each ten bytes encoded", with([](auto& f) { f.comment = std::string(80, '"'); })},
   };
   for (const Case& c : cases) {

@@ -30,6 +30,9 @@ inline constexpr size_t kMaxFormBytes = 16 * 1024;
 // Times from this on never qualify for the world ranking.
 inline constexpr uint32_t kQualifyingLimitMs = 105000;
 
+// Times below this are taken only with the sex choice Other, as the game sends them.
+inline constexpr uint32_t kOtherOnlyBelowMs = 30000;
+
 // Character limits of the texts, as the game's dialog limits them.
 inline constexpr size_t kMaxUserName = 30, kMaxName = 30, kMaxComment = 80, kMaxMail = 64, kMaxHomePage = 64;
 
