@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "store_sql.h"
@@ -166,6 +168,12 @@ class SqliteStore final : public ScoreStore {
     }
     if (version == 0 && !writer_->Exec(sql::kSqliteCreateSchema, error)) return false;
     if (!writer_->Prepare(error)) return false;
+    // The log is copied into the database by a thread of its own, not by the write that happens
+    // to fill it: that copy syncs the file and would stall one submission in many.
+    if (!writer_->Exec("PRAGMA wal_autocheckpoint=0", error)) return false;
+    checkpointer_ = std::make_unique<Connection>();
+    if (!checkpointer_->Open(path_, false, error)) return false;
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
     for (int i = 0; i < kReaders; ++i) {
       auto reader = std::make_unique<Connection>();
       if (!reader->Open(path_, false, error) || !reader->Prepare(error)) return false;
@@ -190,6 +198,19 @@ class SqliteStore final : public ScoreStore {
   }
 
   std::string Describe() const override { return "SQLite " + path_; }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+    if (writer_) {
+      std::string ignored;
+      writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)", ignored);
+    }
+  }
 
  private:
   static constexpr int kReaders = 4;
@@ -219,7 +240,23 @@ class SqliteStore final : public ScoreStore {
     std::unique_ptr<Connection> conn_;
   };
 
+  void CheckpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+      std::string error;
+      // PASSIVE: copies what it can without waiting for readers or the writer.
+      if (!checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)", error)) {
+        std::fprintf(stderr, "storage: %s\n", error.c_str());
+      }
+    }
+  }
+
   std::string path_;
+  std::unique_ptr<Connection> checkpointer_;
+  std::thread checkpointThread_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
   std::mutex writeMutex_;
   std::unique_ptr<Connection> writer_;
   std::mutex poolMutex_;
