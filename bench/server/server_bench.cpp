@@ -144,10 +144,12 @@ void SubmitScores(benchmark::State& state, const std::string& where) {
 void RankingPage(benchmark::State& state, const std::string& where) {
   constexpr int kScores = 100000, kLoaders = 8;
   LiveServer server(where);
+  // A database shared with the submission benchmark already holds some scores.
+  const int held = static_cast<int>(server.Store().Count().value_or(0));
   std::vector<std::thread> loaders;
   for (int l = 0; l < kLoaders; ++l) {
     loaders.emplace_back([&, l] {
-      for (int n = l; n < kScores; n += kLoaders) server.Store().Add(EntryOf(n));
+      for (int n = l; n < kScores - held; n += kLoaders) server.Store().Add(EntryOf(n));
     });
   }
   for (auto& t : loaders) t.join();

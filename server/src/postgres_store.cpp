@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <pqxx/pqxx>
 #include <vector>
@@ -27,12 +28,23 @@ constexpr const char* kCreateSchema =
     "  version text NOT NULL, user_name text NOT NULL, name text NOT NULL, comment text NOT NULL,"
     "  mail text NOT NULL, home_page text NOT NULL, received timestamp NOT NULL,"
     "  UNIQUE (player_id, code));"
-    "CREATE INDEX IF NOT EXISTS scores_by_time ON scores (time_ms, completed, id);";
+    "CREATE INDEX IF NOT EXISTS scores_by_time ON scores (time_ms, completed, id);"
+    // count(*) reads the whole table; the page's count comes from counters kept by every insert
+    // instead, spread over a few rows so that concurrent inserts seldom wait for each other.
+    "CREATE TABLE IF NOT EXISTS score_counts (shard integer PRIMARY KEY, n bigint NOT NULL);"
+    "INSERT INTO score_counts (shard, n) SELECT s, 0 FROM generate_series(0, 15) AS s ON CONFLICT DO NOTHING;";
 
+constexpr int kCountShards = 16;
+
+// Yields 1 when the score is new (and counted), 0 for a repeat.
 constexpr const char* kInsert =
-    "INSERT INTO scores (" PLIMO_SCORE_COLUMNS
+    "WITH added AS (INSERT INTO scores (" PLIMO_SCORE_COLUMNS
     ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
-    " ON CONFLICT (player_id, code) DO NOTHING";
+    " ON CONFLICT (player_id, code) DO NOTHING RETURNING 1),"
+    " counted AS (UPDATE score_counts SET n = n + 1 WHERE shard = $14 AND EXISTS (SELECT 1 FROM added) RETURNING 1)"
+    " SELECT count(*) FROM added";
+
+constexpr const char* kCount = "SELECT sum(n)::bigint FROM score_counts";
 
 constexpr const char* kBest =
     "SELECT player_id, code, time_ms, to_char(completed, 'YYYY-MM-DD HH24:MI:SS'), upside_down, sex, version,"
@@ -81,12 +93,13 @@ class PostgresStore final : public ScoreStore {
   AddResult Add(const ScoreEntry& e) override {
     std::optional<AddResult> result = Run<AddResult>([&](pqxx::connection& c) {
       pqxx::work w(c);
-      const pqxx::result r =
-          w.exec_prepared("insert", e.playerId, e.code, static_cast<long long>(e.timeMs),
-                          sql::FormatCompletion(e.completion), e.upsideDown, std::string(1, e.sex), e.version,
-                          e.userName, e.name, e.comment, e.mail, e.homePage, e.receivedUtc);
+      const int shard = static_cast<int>(std::hash<std::string>{}(e.playerId + e.code) % kCountShards);
+      const pqxx::row r =
+          w.exec_prepared1("insert", e.playerId, e.code, static_cast<long long>(e.timeMs),
+                           sql::FormatCompletion(e.completion), e.upsideDown, std::string(1, e.sex), e.version,
+                           e.userName, e.name, e.comment, e.mail, e.homePage, e.receivedUtc, shard);
       w.commit();
-      return r.affected_rows() == 1 ? AddResult::kStored : AddResult::kRepeat;
+      return r[0].as<int>() == 1 ? AddResult::kStored : AddResult::kRepeat;
     });
     return result.value_or(AddResult::kUnavailable);
   }
@@ -132,7 +145,7 @@ class PostgresStore final : public ScoreStore {
   static void Prepare(pqxx::connection& c) {
     c.prepare("insert", kInsert);
     c.prepare("best", kBest);
-    c.prepare("count", sql::kSelectCount);
+    c.prepare("count", kCount);
   }
 
   // Runs `work` on a pooled connection. A connection found broken (the database restarted) is
