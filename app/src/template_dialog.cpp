@@ -19,9 +19,11 @@ QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& dialog) : QDialog(parent) {
   setWindowTitle(Text(dialog.caption));
   setModal(true);
-  // Dialog units: a quarter of the average character width, an eighth of the line height.
+  // Dialog units: a quarter of the average character width, an eighth of the line height. The
+  // average is taken over the alphabet, as dialog units are defined, so that templates written for
+  // another font still leave room for their texts.
   const QFontMetrics fm(font());
-  const double ux = fm.averageCharWidth() / 4.0;
+  const double ux = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0 / 4.0;
   const double uy = fm.height() / 8.0;
   auto toPixels = [&](const platform::DialogRect& r) {
     return QRect(static_cast<int>(r.x * ux), static_cast<int>(r.y * uy), static_cast<int>(r.width * ux),
