@@ -1,5 +1,6 @@
 #include "template_dialog.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -82,6 +83,19 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
     w->setEnabled(!(c.flags & platform::kCtlDisabled));
     if (c.id != platform::kStaticControlId && !controls_.count(c.id)) controls_[c.id] = w;
   }
+}
+
+int TemplateDialog::RadioIndex(std::span<const int> ids) const {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto* b = qobject_cast<const QAbstractButton*>(Control(ids[i]));
+    if (b != nullptr && b->isChecked()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TemplateDialog::CheckRadio(std::span<const int> ids, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= ids.size()) return;
+  if (auto* b = qobject_cast<QAbstractButton*>(Control(ids[static_cast<size_t>(index)]))) b->setChecked(true);
 }
 
 QWidget* TemplateDialog::Control(int id) const {
