@@ -187,6 +187,7 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdAbout: ShowAbout(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
+    case ids::kCmdOptions: OnOptions(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }
