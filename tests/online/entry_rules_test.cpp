@@ -82,6 +82,16 @@ TEST(ValidateEntry, ChecksInOrder) {
   for (const auto& c : cases) EXPECT_EQ(ValidateEntry(c.entry, c.timeMs, c.codePage), c.verdict) << c.what;
 }
 
+TEST(IsPlainUtf8Text, EveryPrintableAsciiCharacterIsPlainInBothCodePages) {
+  std::string ascii;
+  for (char c = 0x20; c < 0x7F; ++c) ascii += c;
+  for (uint32_t codePage : {kJapanese, kWestern}) {
+    EXPECT_TRUE(IsPlainUtf8Text(ascii, false, codePage)) << codePage;
+    const ScoreForm form = FormOfEntry(With([&](auto& e) { e.comment = ascii; }), "1", "A", codePage);
+    EXPECT_EQ(form.comment, ascii) << codePage << ": backslash and tilde keep their bytes";
+  }
+}
+
 TEST(FitToCodePageLimit, CountsBytesOfTheCodePage) {
   struct Fit {
     const char* what;
