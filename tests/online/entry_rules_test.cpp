@@ -107,6 +107,8 @@ TEST(FitToCodePageLimit, CountsBytesOfTheCodePage) {
       {"never half a character", "a\xE6\xBC\xA2", 2, kJapanese, "a"},
       {"an accented letter is one byte in 1252", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, kWestern, "\xC3\xA9\xC3\xA9"},
       {"nothing fits", "\xE6\xBC\xA2", 1, kJapanese, ""},
+      {"a huge paste", std::string(1 << 20, 'p'), 80, kWestern, std::string(80, 'p')},
+      {"limit 0", "abc", 0, kWestern, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FitToCodePageLimit(c.text, c.limit, c.codePage), c.kept) << c.what;
 }
