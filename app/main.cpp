@@ -1,8 +1,10 @@
 // The game program.
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 
 #include "plimo/app/app_context.h"
+#include "plimo/app/command_line.h"
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
 
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const auto text = app::InformationRequested(arguments, context.programDir)) {
+    std::fputs(text->toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   if (app::IsCleanupCommandLine(arguments)) {
     // No window and no trace log: clean up and leave.
     app::RunCleanup(context.programDir, context.dataDir, store);

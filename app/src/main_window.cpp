@@ -185,6 +185,7 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdUndo: game_.OnCheatUndo(); break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
+    case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
     default: break;  // commands of features not in this build do nothing

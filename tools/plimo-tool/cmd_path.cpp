@@ -1,4 +1,5 @@
 // plimo-tool path: the path code joining two cells of a board read from a file.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "commands.h"
+#include "plimo/platform/win_error.h"
+#include "report.h"
 #include "plimo/engine/path.h"
 
 namespace plimo::tool {
@@ -17,10 +20,7 @@ constexpr const char* kUsage =
     "FILE holds 8 lines of 18 whitespace-separated cell values, row 0 first: a PaiId (0..143) or -1\n"
     "for an empty cell. Prints the path code joining (C1, R1) to (C2, R2) in decimal (0: no path).\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "plimo-tool path: %s\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return UsageError("path", message); }
 
 bool ParseInt(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
@@ -28,10 +28,19 @@ bool ParseInt(const std::string& text, int& value) {
   return ec == std::errc{} && ptr == end && !text.empty();
 }
 
-// Returns an empty string on success, else what is wrong with the file.
-std::string ReadBoard(const std::string& path, engine::CellArray& board) {
+struct BoardProblem {
+  int status = kExitOk;
+  std::string message;
+  std::string reason;
+};
+
+// What is wrong with the file, status kExitOk when nothing is.
+BoardProblem ReadBoard(const std::string& path, engine::CellArray& board) {
   std::ifstream in(path);
-  if (!in) return "cannot open '" + path + "'";
+  if (!in) return {kExitCannotRun, "cannot open the board", ErrorReason(platform::WinErrorFromErrno(errno))};
+  const auto refuse = [](int lineNo, const std::string& reason) {
+    return BoardProblem{kExitRefused, "not a board file", "line " + std::to_string(lineNo) + ": " + reason};
+  };
   std::string line;
   int row = 0;
   int lineNo = 0;
@@ -43,18 +52,18 @@ std::string ReadBoard(const std::string& path, engine::CellArray& board) {
     while (words >> word) {
       int value = 0;
       if (!ParseInt(word, value) || value < -1 || value >= engine::kTiles) {
-        return path + ":" + std::to_string(lineNo) + ": '" + word + "' is not a PaiId or -1";
+        return refuse(lineNo, "'" + word + "' is not a PaiId or -1");
       }
       if (row >= engine::kRows || col >= engine::kCols) {
-        return path + ":" + std::to_string(lineNo) + ": more than 8 rows of 18 cells";
+        return refuse(lineNo, "more than 8 rows of 18 cells");
       }
       board[engine::CellIndex(col++, row)] = value;
     }
     if (col == 0) continue;  // blank line
-    if (col != engine::kCols) return path + ":" + std::to_string(lineNo) + ": a row needs 18 cells";
+    if (col != engine::kCols) return refuse(lineNo, "a row needs 18 cells");
     ++row;
   }
-  if (row != engine::kRows) return path + ": 8 rows needed, found " + std::to_string(row);
+  if (row != engine::kRows) return {kExitRefused, "not a board file", "8 rows needed, found " + std::to_string(row)};
   return {};
 }
 
@@ -66,7 +75,8 @@ int RunPath(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(kUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitOk;
     }
     if (args[i] == "--board") {
       if (i + 1 >= args.size()) return Fail("--board needs a file name");
@@ -75,7 +85,7 @@ int RunPath(const Args& args) {
       cells.push_back(args[i]);
     }
   }
-  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2 (see --help)");
+  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2");
   int v[4] = {};
   for (int k = 0; k < 4; ++k) {
     if (!ParseInt(cells[k], v[k])) return Fail("'" + cells[k] + "' is not a number");
@@ -85,7 +95,9 @@ int RunPath(const Args& args) {
   }
   if (v[0] == v[2] && v[1] == v[3]) return Fail("the two cells must differ");
   engine::CellArray board{};
-  if (const std::string error = ReadBoard(boardFile, board); !error.empty()) return Fail(error);
+  if (const BoardProblem problem = ReadBoard(boardFile, board); problem.status != kExitOk) {
+    return Report(problem.status, "path", boardFile, problem.message, problem.reason);
+  }
   std::printf("%u\n", engine::ApPathCheck(board, v[0], v[1], v[2], v[3]));
   return 0;
 }

@@ -103,6 +103,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
   void ShowAbout();
+  void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);
