@@ -185,9 +185,9 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdUndo: game_.OnCheatUndo(); break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
+    case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
-    case ids::kCmdOptions: OnOptions(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }

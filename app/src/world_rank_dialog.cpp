@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 #include <thread>
 
 #include "plimo/app/app_context.h"
@@ -72,6 +74,19 @@ CWorldRankDlg::CWorldRankDlg(QWidget* owner, const platform::DialogTemplate& dia
   if (auto* ok = qobject_cast<QAbstractButton*>(Control(1))) {
     QObject::disconnect(ok, &QAbstractButton::clicked, &dialog_, &QDialog::accept);
     QObject::connect(ok, &QAbstractButton::clicked, &dialog_, [this] { OnOK(); });
+  }
+  // The template's labels were measured in another font: a label that no longer fits takes the
+  // room up to the dialog's edge, and a second line when that is not enough.
+  for (QLabel* label : dialog_.findChildren<QLabel*>()) {
+    const int room = std::max(label->width(), dialog_.width() - label->x() - 4);
+    const int wanted = label->sizeHint().width();
+    if (wanted <= label->width()) continue;
+    if (wanted <= room) {
+      label->resize(wanted, label->height());
+    } else {
+      label->setWordWrap(true);
+      label->resize(room, std::max(label->height(), label->heightForWidth(room)));
+    }
   }
   // A translated template may offer a button for the page that explains the ranking.
   if (auto* about = qobject_cast<QAbstractButton*>(Control(kCmdAboutRank))) {

@@ -30,15 +30,17 @@ EntryVerdict ValidateEntry(const EntryTexts& e, int32_t scoreTimeMs, uint32_t co
 }
 
 std::string FitToCodePageLimit(std::string_view utf8, size_t limit, uint32_t codePage) {
-  const auto bytes = [codePage](std::string_view text) { return platform::Utf8ToCodePage(text, codePage).size(); };
-  if (bytes(utf8) <= limit) return std::string(utf8);
-  // Characters start at bytes that are not UTF-8 continuation bytes.
-  size_t end = utf8.size();
-  while (end > 0) {
+  const auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  // Every character takes at least one byte, so no more than limit characters can fit: a huge
+  // paste is cut to that first, then shortened one character at a time.
+  size_t end = 0;
+  for (size_t chars = 0; end < utf8.size(); ++end) {
+    if (isLead(utf8[end]) && chars++ == limit) break;
+  }
+  while (end > 0 && platform::Utf8ToCodePage(utf8.substr(0, end), codePage).size() > limit) {
     do {
       --end;
-    } while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80);
-    if (bytes(utf8.substr(0, end)) <= limit) break;
+    } while (end > 0 && !isLead(utf8[end]));
   }
   return std::string(utf8.substr(0, end));
 }

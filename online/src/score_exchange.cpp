@@ -36,15 +36,15 @@ std::string AboutRankPageUrl(std::string_view serverName) {
 
 namespace {
 
-// Replaces the first `count` occurrences of spec in format, in order, by the given texts.
+// Replaces the first N occurrences of placeholder in format, in order, by the N texts.
 template <size_t N>
-std::string Fill(std::string_view format, std::string_view spec, const std::string_view (&texts)[N]) {
+std::string Fill(std::string_view format, std::string_view placeholder, const std::string_view (&texts)[N]) {
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (next < N && format.substr(i, spec.size()) == spec) {
+    if (next < N && format.substr(i, placeholder.size()) == placeholder) {
       out += texts[next++];
-      i += spec.size() - 1;
+      i += placeholder.size() - 1;
     } else {
       out += format[i];
     }

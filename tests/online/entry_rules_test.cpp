@@ -82,6 +82,16 @@ TEST(ValidateEntry, ChecksInOrder) {
   for (const auto& c : cases) EXPECT_EQ(ValidateEntry(c.entry, c.timeMs, c.codePage), c.verdict) << c.what;
 }
 
+TEST(IsPlainUtf8Text, EveryPrintableAsciiCharacterIsPlainInBothCodePages) {
+  std::string ascii;
+  for (char c = 0x20; c < 0x7F; ++c) ascii += c;
+  for (uint32_t codePage : {kJapanese, kWestern}) {
+    EXPECT_TRUE(IsPlainUtf8Text(ascii, false, codePage)) << codePage;
+    const ScoreForm form = FormOfEntry(With([&](auto& e) { e.comment = ascii; }), "1", "A", codePage);
+    EXPECT_EQ(form.comment, ascii) << codePage << ": backslash and tilde keep their bytes";
+  }
+}
+
 TEST(FitToCodePageLimit, CountsBytesOfTheCodePage) {
   struct Fit {
     const char* what;
@@ -97,6 +107,8 @@ TEST(FitToCodePageLimit, CountsBytesOfTheCodePage) {
       {"never half a character", "a\xE6\xBC\xA2", 2, kJapanese, "a"},
       {"an accented letter is one byte in 1252", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, kWestern, "\xC3\xA9\xC3\xA9"},
       {"nothing fits", "\xE6\xBC\xA2", 1, kJapanese, ""},
+      {"a huge paste", std::string(1 << 20, 'p'), 80, kWestern, std::string(80, 'p')},
+      {"limit 0", "abc", 0, kWestern, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FitToCodePageLimit(c.text, c.limit, c.codePage), c.kept) << c.what;
 }

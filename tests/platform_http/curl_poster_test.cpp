@@ -42,6 +42,15 @@ TEST(CurlHttpPoster, SendsAnHttp10PostWithoutContentType) {
   EXPECT_EQ(request.substr(headers.size() + 2), "hush=1&sex=M");
 }
 
+TEST(CurlHttpPoster, APathWithoutASlashIsTakenFromTheRoot) {
+  LoopbackServer server("HTTP/1.0 200 OK\r\n\r\n00 ok");
+  HttpPostRequest request = RequestTo(server.Host());
+  request.path = "cgi/post.cgi";
+  EXPECT_EQ(CurlHttpPoster().Post(request).error, 0u);
+  const std::string line = server.Request();
+  EXPECT_EQ(line.substr(0, line.find("\r\n")), "POST /cgi/post.cgi HTTP/1.0");
+}
+
 TEST(CurlHttpPoster, ALargeBodyGoesInOneRequest) {
   LoopbackServer server("HTTP/1.0 200 OK\r\n\r\n00 ok");
   const std::string body(3000, 'x');

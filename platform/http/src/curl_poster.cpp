@@ -79,7 +79,8 @@ HttpPostResult CurlHttpPoster::Post(const HttpPostRequest& request) {
     return result;
   }
   CURL* h = handle.get();
-  const std::string url = "http://" + request.host + request.path;
+  // The handler's path is taken from the server's root even when it was stored without a slash.
+  const std::string url = "http://" + request.host + (request.path.starts_with('/') ? "" : "/") + request.path;
   // Headers the library would add on its own; the request carries only Host, User-Agent and
   // Content-Length besides the method line.
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
