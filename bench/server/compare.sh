@@ -39,7 +39,7 @@ run() {
     local out=$work/rankd-$name-$i.out
     "$rankd" --quiet --listen 127.0.0.1:0 --db "$db" >"$out" 2>"$work/rankd-$name-$i.err" &
     pids+=($!)
-    for _ in $(seq 100); do grep -q '^listening on' "$out" && break; sleep 0.1; done
+    for _ in $(seq 100); do grep -qs '^listening on' "$out" && break; sleep 0.1; done
     addresses+=("$(sed -n 's/^listening on //p' "$out")")
   done
   local start end
