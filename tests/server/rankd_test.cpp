@@ -179,13 +179,14 @@ TEST_P(Rankd, OversizedAndMalformedRequestsAreRefusedWhileServingGoesOn) {
     std::string replyStart;
   };
   const std::string good = Body(Form("GOOD01", 50000));
+  const std::string broken = good + "&comment=%Z9";
   const Case cases[] = {
       {"body just over 16 KiB", "POST /ktw/regscore.cgi HTTP/1.0\r\nContent-Length: 16385\r\n\r\n" +
                                      good + "&x=" + std::string(16385 - good.size() - 3, 'x'),
        413, "18 "},
       {"form of junk", "POST /ktw/regscore.cgi HTTP/1.0\r\nContent-Length: 9\r\n\r\n\x01\x02=&&==&=", 400, "12 "},
       {"broken percent escape", "POST /ktw/regscore.cgi HTTP/1.0\r\nContent-Length: " +
-                                    std::to_string(good.size() + 13) + "\r\n\r\n" + good + "&comment=%Z9",
+                                    std::to_string(broken.size()) + "\r\n\r\n" + broken,
        400, "12 "},
       {"no request line", "\r\n\r\n", 400, ""},
       {"garbage request line", "HELLO\r\n\r\n", 400, ""},
