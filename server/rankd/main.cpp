@@ -40,6 +40,10 @@ bool ParseInt(const std::string& text, int& value) {
 
 }  // namespace
 
+// Leak checking (sanitizer builds only): libpq and libpqxx 6.4 lose the result of a statement sent
+// on a connection that broke under it, a few bytes for each request during a database outage.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so\nleak:libpqxx\n"; }
+
 int main(int argc, char** argv) {
   plimo::server::ServerOptions options;
   std::string db;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
+#include <string_view>
 
 #include "plimo/server/pages.h"
 #include "plimo/server/score_form.h"
@@ -25,9 +25,14 @@ class Listener : public httplib::Server {
   void RaiseBacklog() { ::listen(svr_sock_, 1024); }
 };
 
+// Routes are regular expressions; a configured path is matched literally.
 std::string RegexEscape(const std::string& text) {
-  static const std::regex kSpecial(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, kSpecial, R"(\$&)");
+  std::string out;
+  for (const char c : text) {
+    if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 std::string UtcNowText() {

@@ -152,8 +152,8 @@ TEST(SharedDatabase, ServersRefuseDuringAnOutageAndLoseNothingAccepted) {
   EXPECT_GT(refusedDuringRun, 0) << "the outage was seen";
   EXPECT_EQ(static_cast<int>(acceptedScores.size()), nextScore.load());
   EXPECT_EQ(StoredCount(db), nextScore.load());
-  EXPECT_EQ(a.Stop(), 0) << "no crash";
-  EXPECT_EQ(b.Stop(), 0) << "no crash";
+  EXPECT_EQ(a.Stop(), 0) << "no crash\n" << ReadFile(dir.Path("a.log"));
+  EXPECT_EQ(b.Stop(), 0) << "no crash\n" << ReadFile(dir.Path("b.log"));
   const std::string log = ReadFile(dir.Path("a.log"));
   EXPECT_NE(log.find("storage: PostgreSQL unavailable"), std::string::npos) << log;
   EXPECT_NE(log.find("storage: PostgreSQL reachable again"), std::string::npos) << log;
