@@ -6,6 +6,7 @@
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
+#include "plimo/platform/qt/file_chooser.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/platform/qt/sound.h"
 #include "plimo/platform/system.h"
@@ -43,12 +44,14 @@ int main(int argc, char** argv) {
   engine::Random random(platform::GetTickCount());
   SystemTicks ticks;
   platform::qt::QtMessagePresenter messages;
+  platform::qt::QtFileChooser files;
 
   app::PrepareContext(context, store, trace);
   int status = 0;
   {
     app::WindowServices services;
     services.messages = &messages;
+    services.files = &files;
     services.ticks = &ticks;
     services.random = &random;
     services.messageBeep = [] { platform::qt::MessageBeep(); };

@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/engine/path.h"
+#include "plimo/platform/qt/file_chooser.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/settings/file_reg_backend.h"
 #include "test_printers.h"
@@ -49,6 +52,24 @@ class RecordingMessages final : public platform::qt::MessagePresenter {
                      MessageButtons buttons) override {
     shown.push_back({text, caption, icon, buttons});
     return MessageResult::Ok;
+  }
+};
+
+// Answers the file choosers in turn from answers (an empty name, or none left: Cancel) and keeps
+// what each was asked; during runs while a chooser is open, as the timer does under a real one.
+class RecordingChooser final : public platform::qt::FileChooser {
+ public:
+  std::vector<platform::qt::FileChooserRequest> asked;
+  std::deque<QString> answers;
+  std::function<void()> during;
+  std::optional<QString> Choose(QWidget* /*parent*/, const platform::qt::FileChooserRequest& request) override {
+    asked.push_back(request);
+    if (during) during();
+    if (answers.empty()) return std::nullopt;
+    const QString answer = answers.front();
+    answers.pop_front();
+    if (answer.isEmpty()) return std::nullopt;
+    return answer;
   }
 };
 
@@ -150,6 +171,7 @@ class WindowTest : public ::testing::Test {
 
     WindowServices services;
     services.messages = &messages_;
+    services.files = &files_;
     services.ticks = &ticks_;
     services.random = &random_;
     services.messageBeep = [this] { ++sounds_.messageBeeps; };
@@ -227,6 +249,7 @@ class WindowTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   RecordingMessages messages_;
+  RecordingChooser files_;
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;

@@ -16,18 +16,21 @@ class QMenu;
 class QTimer;
 
 namespace plimo::platform::qt {
+class FileChooser;
 class MessagePresenter;
-}
+}  // namespace plimo::platform::qt
 
 namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class GameFileCommands;
 struct AppContext;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
   platform::qt::MessagePresenter* messages = nullptr;
+  platform::qt::FileChooser* files = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
@@ -101,6 +104,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WindowServices services_;
   engine::Game game_;
   std::unique_ptr<ClientView> view_;
+  std::unique_ptr<GameFileCommands> gameFiles_;
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
