@@ -36,9 +36,11 @@ std::string NameFilterText(const FileFilter& filter) {
   for (char& ch : patterns) {
     if (ch == ';') ch = ' ';
   }
-  const std::string shown = "(" + patterns + ")";
-  if (filter.description.ends_with(shown)) return filter.description;
-  return filter.description + " " + shown;
+  const std::string stored = "(" + filter.patterns + ")";
+  if (filter.description.ends_with(stored)) {
+    return filter.description.substr(0, filter.description.size() - stored.size()) + "(" + patterns + ")";
+  }
+  return filter.description + " (" + patterns + ")";
 }
 
 std::string WithDefaultExtension(std::string_view path, std::string_view extension) {

@@ -18,7 +18,7 @@ struct FileFilter {
 std::vector<FileFilter> SplitFileFilter(std::string_view text);
 
 // One name filter as Qt's choosers read it, "description (pattern pattern)". A description that
-// already ends with its patterns in parentheses is used as it stands, so they are not shown twice.
+// already ends with its patterns in parentheses keeps them there, so they are not shown twice.
 std::string NameFilterText(const FileFilter& filter);
 
 // The path with "." + extension appended when its file name has none. A file name's leading dot
