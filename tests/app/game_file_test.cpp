@@ -229,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
     Saved, ResumeTest,
     ::testing::Values(
         ResumeCase{"BeforeTheFirstRemoval", 0, 400, "\t*0' 00''", "\t*0' 01''", "\tRemain 144", false},
-        ResumeCase{"At1m23s", 3, 83'999, "\t*1' 23''", "\t*1' 24''", "\tRemain 138", true}),
+        ResumeCase{"At1m23s", 3, 83'999, "\t*1' 23''", "\t*1' 24''", "\tRemain 138", true},
+        // A file may hold a cleared board; it comes back as a game with nothing left to join.
+        ResumeCase{"EveryPairRemoved", 72, 0, "\t*0' 00''", "\t*0' 01''", "\tRemain 0", true}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // The file's deal with its upside-down tiles, all in place, on a fresh marked clock.
