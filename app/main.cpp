@@ -6,7 +6,7 @@
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
-#include "plimo/platform/qt/file_chooser.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/platform/qt/sound.h"
 #include "plimo/platform/system.h"
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   SystemTicks ticks;
   platform::qt::QtMessagePresenter messages;
   platform::qt::QtFileChooser files;
+  platform::qt::QtColorChooser colors;
 
   app::PrepareContext(context, store, trace);
   int status = 0;
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     app::WindowServices services;
     services.messages = &messages;
     services.files = &files;
+    services.colors = &colors;
     services.ticks = &ticks;
     services.random = &random;
     services.messageBeep = [] { platform::qt::MessageBeep(); };

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "plimo/app/app_context.h"
-#include "plimo/platform/qt/file_chooser.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/render/board_renderer.h"
 #include "plimo/resources/resource_ids.h"
@@ -13,7 +13,6 @@ namespace plimo::app {
 namespace {
 
 namespace ids = resources;
-using platform::qt::FileChooserMode;
 
 }  // namespace
 
@@ -40,10 +39,13 @@ std::optional<std::string> GameFileCommands::ChooseOpenFile() { return Choose(fa
 
 std::optional<std::string> GameFileCommands::Choose(bool save, int titleId) {
   platform::qt::FileChooserRequest request;
-  request.mode = save ? FileChooserMode::Save : FileChooserMode::Open;
+  request.save = save;
   request.title = context_.String(titleId);
   request.filter = context_.String(ids::kStrGameFilter);
   request.defaultExtension = QStringLiteral("plm");
+  // No initial name or folder: nothing of an earlier chooser is offered again.
+  request.fileMustExist = !save;
+  request.overwritePrompt = save;
   const auto path = chooser_.Choose(&window_, request);
   if (!path) return std::nullopt;
   return QFile::encodeName(*path).toStdString();

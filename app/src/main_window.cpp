@@ -183,6 +183,7 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdGameResume: dealt_ = gameFiles_->Resume() || dealt_; break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
+    case ids::kCmdOptions: OnOptions(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }

@@ -23,7 +23,6 @@ using engine::kCmdRestart;
 using engine::kCmdSave;
 using engine::kCmdSearch;
 using engine::kCmdUndo;
-using platform::qt::FileChooserMode;
 using resources::kCmdGameLoadRestart;
 using resources::kCmdGameResume;
 using resources::kCmdGameSave;
@@ -68,7 +67,7 @@ class GameFileWindowTest : public WindowTest {
   }
   // Runs a command with the next chooser answered by path (empty: Cancel).
   void Run(int command, const std::string& path) {
-    files_.answers.push_back(QString::fromStdString(path));
+    files_.answers.push_back(path.empty() ? std::nullopt : std::optional(QString::fromStdString(path)));
     Window().RunCommand(command);
   }
   savegame::LoadedGame ReadBack(const std::string& path) {
@@ -85,24 +84,26 @@ TEST_F(GameFileWindowTest, ChoosersCarryTheirTitlesFilterAndExtension) {
   EXPECT_TRUE(Enabled(kCmdGameLoadRestart));
   EXPECT_TRUE(Enabled(kCmdGameResume));
   Window().RunCommand(kCmdGameSave);
-  EXPECT_TRUE(files_.asked.empty()) << "no game: no chooser";
+  EXPECT_TRUE(files_.requests.empty()) << "no game: no chooser";
 
   Key(Qt::Key_F2);
   EXPECT_TRUE(Enabled(kCmdGameSave));
   for (int command : {kCmdGameSave, kCmdGameLoadRestart, kCmdGameResume}) Run(command, "");
-  ASSERT_EQ(files_.asked.size(), 3u);
+  ASSERT_EQ(files_.requests.size(), 3u);
   const struct {
-    FileChooserMode mode;
+    bool save;
     const char* title;
-  } want[] = {{FileChooserMode::Save, "Save current game"},
-              {FileChooserMode::Open, "Load Plimo game file"},
-              {FileChooserMode::Open, "Load Plimo game file"}};
+  } want[] = {{true, "Save current game"}, {false, "Load Plimo game file"}, {false, "Load Plimo game file"}};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(files_.asked[i].mode, want[i].mode);
-    EXPECT_EQ(files_.asked[i].title, want[i].title);
-    EXPECT_EQ(files_.asked[i].filter, "Plimo Game File(*.plm)|*.plm||");
-    EXPECT_EQ(files_.asked[i].defaultExtension, "plm");
+    const auto& asked = files_.requests[i];
+    EXPECT_EQ(asked.save, want[i].save);
+    EXPECT_EQ(asked.title, want[i].title);
+    EXPECT_EQ(asked.filter, "Plimo Game File(*.plm)|*.plm||");
+    EXPECT_EQ(asked.defaultExtension, "plm");
+    EXPECT_TRUE(asked.initialPath.isEmpty());
+    EXPECT_EQ(asked.overwritePrompt, want[i].save);
+    EXPECT_EQ(asked.fileMustExist, !want[i].save);
   }
   EXPECT_TRUE(messages_.shown.empty());
   EXPECT_FALSE(Game().TimeMarked()) << "cancelled choosers mark nothing";

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +23,7 @@
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/engine/path.h"
-#include "plimo/platform/qt/file_chooser.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/settings/file_reg_backend.h"
 #include "test_printers.h"
@@ -55,21 +54,26 @@ class RecordingMessages final : public platform::qt::MessagePresenter {
   }
 };
 
-// Answers the file choosers in turn from answers (an empty name, or none left: Cancel) and keeps
-// what each was asked; during runs while a chooser is open, as the timer does under a real one.
-class RecordingChooser final : public platform::qt::FileChooser {
+// Answers the n-th file chooser with answers[n] (none left: the player cancels) and keeps every request.
+class ScriptedFiles final : public platform::qt::FileChooser {
  public:
-  std::vector<platform::qt::FileChooserRequest> asked;
-  std::deque<QString> answers;
-  std::function<void()> during;
+  std::vector<std::optional<QString>> answers;
+  std::vector<platform::qt::FileChooserRequest> requests;
+  std::function<void()> during;  // runs while a chooser is open, as the timer does under a real one
   std::optional<QString> Choose(QWidget* /*parent*/, const platform::qt::FileChooserRequest& request) override {
-    asked.push_back(request);
+    requests.push_back(request);
     if (during) during();
-    if (answers.empty()) return std::nullopt;
-    const QString answer = answers.front();
-    answers.pop_front();
-    if (answer.isEmpty()) return std::nullopt;
-    return answer;
+    return requests.size() <= answers.size() ? answers[requests.size() - 1] : std::nullopt;
+  }
+};
+
+class ScriptedColors final : public platform::qt::ColorChooser {
+ public:
+  std::vector<std::optional<uint32_t>> answers;
+  std::vector<uint32_t> initials;
+  std::optional<uint32_t> Choose(QWidget* /*parent*/, uint32_t initial) override {
+    initials.push_back(initial);
+    return initials.size() <= answers.size() ? answers[initials.size() - 1] : std::nullopt;
   }
 };
 
@@ -172,6 +176,7 @@ class WindowTest : public ::testing::Test {
     WindowServices services;
     services.messages = &messages_;
     services.files = &files_;
+    services.colors = &colors_;
     services.ticks = &ticks_;
     services.random = &random_;
     services.messageBeep = [this] { ++sounds_.messageBeeps; };
@@ -249,7 +254,8 @@ class WindowTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   RecordingMessages messages_;
-  RecordingChooser files_;
+  ScriptedFiles files_;
+  ScriptedColors colors_;
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;

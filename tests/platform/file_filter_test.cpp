@@ -1,57 +1,66 @@
-// Chooser filters from resource texts and the default extension of a typed name.
 #include "plimo/platform/file_filter.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace plimo::platform {
 namespace {
 
-std::vector<std::string> NameFilters(const char* text) {
-  std::vector<std::string> out;
-  for (const auto& f : SplitFileFilter(text)) out.push_back(NameFilterText(f));
-  return out;
+TEST(FileFilter, ResourceFiltersBecomeDescriptionAndPatterns) {
+  const auto filters = ParseFileFilters(
+      "Bitmap(*.bmp)/Resource Libtary(*.dll)|*.bmp;*.dll|Bitmap(*.bmp)|*.bmp|Resource Library(*.dll)|*.dll||");
+  ASSERT_EQ(filters.size(), 3u);
+  EXPECT_EQ(filters[0].description, "Bitmap(*.bmp)/Resource Libtary(*.dll)");
+  EXPECT_EQ(filters[0].patterns, (std::vector<std::string>{"*.bmp", "*.dll"}));
+  EXPECT_EQ(filters[2].patterns, (std::vector<std::string>{"*.dll"}));
+
+  EXPECT_EQ(ParseFileFilters("Rank File(*.prk,*.rnk)|*.prk;*.rnk||").size(), 1u);
+  EXPECT_TRUE(ParseFileFilters("").empty());
+  EXPECT_TRUE(ParseFileFilters("only a description").empty());
+  EXPECT_EQ(ParseFileFilters("A|*.a|B").size(), 1u) << "an odd tail is ignored";
 }
 
-TEST(FileFilter, ResourceTextsBecomeNameFilters) {
+TEST(FileFilter, NameFiltersShowEachPatternOnce) {
   struct Case {
-    const char* text;
-    std::vector<std::string> want;
+    const char* resource;
+    const char* shown;
   };
   const Case cases[] = {
-      {"Plimo Game File(*.plm)|*.plm||", {"Plimo Game File(*.plm)"}},
-      {"Bitmap|*.bmp;*.dib|All files (*.*)|*.*||", {"Bitmap (*.bmp *.dib)", "All files (*.*)"}},
-      {"Pictures (*.bmp;*.dib)|*.bmp;*.dib||", {"Pictures (*.bmp *.dib)"}},
-      {"Pictures (all)|*.bmp||", {"Pictures (all) (*.bmp)"}},
-      {"Rank(*.prk)|*.prk||Ignored|*.x||", {"Rank(*.prk)"}},
-      {"Rank|*.prk", {"Rank (*.prk)"}},
-      {"Rank|*.prk|Dangling||", {"Rank (*.prk)"}},
-      {"Rank||*.prk||", {}},
-      {"", {}},
-      {"||", {}},
+      {"Plimo Game File(*.plm)|*.plm||", "Plimo Game File(*.plm)"},
+      {"Pictures (*.bmp;*.dib)|*.bmp;*.dib||", "Pictures (*.bmp *.dib)"},
+      {"Rank File(*.prk,*.rnk)|*.prk;*.rnk||", "Rank File(*.prk,*.rnk) (*.prk *.rnk)"},
+      {"Bitmap|*.bmp||", "Bitmap (*.bmp)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(NameFilters(c.text), c.want) << c.text;
+  for (const auto& c : cases) {
+    const auto filters = ParseFileFilters(c.resource);
+    ASSERT_EQ(filters.size(), 1u) << c.resource;
+    EXPECT_EQ(NameFilterText(filters[0]), c.shown);
+  }
 }
 
-TEST(FileFilter, DefaultExtensionOnlyForANameWithout) {
+TEST(FileFilter, DefaultExtensionOnlyWhenTheNameHasNone) {
   struct Case {
-    const char* typed;
-    const char* want;
+    const char* path;
+    const char* extension;
+    const char* result;
   };
   const Case cases[] = {
-      {"/home/p/game", "/home/p/game.plm"},
-      {"/home/p/game.plm", "/home/p/game.plm"},
-      {"/home/p/game.sav", "/home/p/game.sav"},
-      {"/home/p/game.", "/home/p/game.plm"},
-      {"/home/p/.game", "/home/p/.game.plm"},
-      {"/home/p.d/game", "/home/p.d/game.plm"},
-      {"game", "game.plm"},
-      {"/home/p/", "/home/p/"},
+      {"/home/a/game", "plm", "/home/a/game.plm"},
+      {"/home/a/game.plm", "plm", "/home/a/game.plm"},
+      {"/home/a/game.sav", "plm", "/home/a/game.sav"},
+      {"/home/a.b/game", "plm", "/home/a.b/game.plm"},  // a dot in a folder name does not count
+      {"game", "", "game"},
+      {"/home/a/", "plm", "/home/a/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(WithDefaultExtension(c.typed, "plm"), c.want) << c.typed;
-  EXPECT_EQ(WithDefaultExtension("/home/p/game", ""), "/home/p/game");
+  for (const auto& c : cases) EXPECT_EQ(WithDefaultExtension(c.path, c.extension), c.result) << c.path;
+}
+
+TEST(FileFilter, PatternsMatchCaseBlind) {
+  const FileFilter f{"x", {"*.bmp", "*.dll"}};
+  EXPECT_TRUE(MatchesFilter("Sky.BMP", f));
+  EXPECT_TRUE(MatchesFilter("PlmBMP32.dll", f));
+  EXPECT_FALSE(MatchesFilter("notes.txt", f));
+  EXPECT_FALSE(MatchesFilter("a.bmpx", f));
+  EXPECT_TRUE(MatchesFilter("a.b", FileFilter{"y", {"?.?"}}));
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ class QMenu;
 class QTimer;
 
 namespace plimo::platform::qt {
-class FileChooser;
 class MessagePresenter;
-}  // namespace plimo::platform::qt
+class FileChooser;
+class ColorChooser;
+}
 
 namespace plimo::app {
 
@@ -31,6 +32,7 @@ struct AppContext;
 struct WindowServices {
   platform::qt::MessagePresenter* messages = nullptr;
   platform::qt::FileChooser* files = nullptr;
+  platform::qt::ColorChooser* colors = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
@@ -96,6 +98,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
   void ShowAbout();
+  void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);

@@ -1,5 +1,4 @@
-// File chooser filters in the resource form ("Text files|*.txt;*.log|All files|*.*||") and the
-// default extension, turned into what a chooser on this platform takes.
+// File chooser filters as the resources write them: "Text|pattern;pattern|Text|pattern||".
 #pragma once
 
 #include <string>
@@ -9,20 +8,23 @@
 namespace plimo::platform {
 
 struct FileFilter {
-  std::string description;
-  std::string patterns;  // as stored: "*.bmp;*.dib"
+  std::string description;            // "Bitmap(*.bmp)"
+  std::vector<std::string> patterns;  // {"*.bmp"}
 };
 
-// Description and pattern pairs in order; the list ends at the first empty description or at a
-// description without patterns, as the "||" at its end marks.
-std::vector<FileFilter> SplitFileFilter(std::string_view text);
+// Pairs of description and ";"-separated patterns up to the empty entry; an odd tail is ignored.
+std::vector<FileFilter> ParseFileFilters(std::string_view resourceText);
 
-// One name filter as Qt's choosers read it, "description (pattern pattern)". A description that
-// already ends with its patterns in parentheses keeps them there, so they are not shown twice.
+// The entry as Qt's choosers read it, "description (pattern pattern)". A description that already
+// ends with its patterns in parentheses, as "Plimo Game File(*.plm)" does, keeps them there alone.
 std::string NameFilterText(const FileFilter& filter);
 
-// The path with "." + extension appended when its file name has none. A file name's leading dot
-// starts a hidden name, not an extension; a trailing dot takes the extension without another dot.
+// The name with "." + extension added when its last path part has no extension; unchanged when
+// extension is empty.
 std::string WithDefaultExtension(std::string_view path, std::string_view extension);
+
+// True when the name matches one of the patterns ("*" and "?" wildcards, case-blind as on the
+// platform whose file names these filters were written for).
+bool MatchesFilter(std::string_view fileName, const FileFilter& filter);
 
 }  // namespace plimo::platform
