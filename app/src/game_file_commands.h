@@ -2,7 +2,6 @@
 // their texts, the file messages, the resumed board's plain background and its repaint.
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <string>
 
