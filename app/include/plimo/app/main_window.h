@@ -25,6 +25,7 @@ namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class GameFileCommands;
 struct AppContext;
 
 // What the window needs from outside; tests replace each piece.
@@ -106,6 +107,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WindowServices services_;
   engine::Game game_;
   std::unique_ptr<ClientView> view_;
+  std::unique_ptr<GameFileCommands> gameFiles_;
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
