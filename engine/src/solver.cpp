@@ -1,0 +1,406 @@
+#include "plimo/engine/solver.h"
+
+#include <array>
+#include <bit>
+#include <chrono>
+#include <vector>
+
+#include "plimo/engine/occupancy.h"
+
+// Why the search can be small. Removing tiles only empties cells, and an empty cell never blocks a
+// path, so a pair that can be joined stays joinable for as long as both its tiles lie there. Hence:
+//  - Removals commute: a pair joinable now can be moved to the front of any clearing sequence that
+//    removes it later, since every later removal then sees the same cells emptied or more.
+//  - The only real choice is how each kind's four tiles split into two pairs (three ways). Once a
+//    kind is down to two tiles, or its split is settled, removing a joinable pair of it is safe.
+//    So is clearing a four-tile kind at once when two of its pairs can go one after the other.
+//  - A position is lost when the kinds that cannot move now would still block each other with every
+//    other tile gone: their first removal would need a board at least that empty.
+// A search node therefore takes every safe removal, then branches on one kind whose split is open:
+// remove each joinable pair (which settles that split), or defer the kind to the splits that have
+// no joinable pair yet. Positions proved lost are remembered under their exact occupancy and splits.
+
+namespace plimo::engine {
+namespace {
+
+// The three ways to split tiles 0..3 of a kind into two pairs.
+struct Split {
+  uint8_t a1, b1, a2, b2;
+};
+constexpr std::array<Split, 3> kSplits = {{{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}}};
+constexpr uint8_t kAllSplits = 0b111;
+
+struct Key {
+  std::array<uint64_t, 4> w{};
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// Positions proved lost, by exact key: a lookup never answers for a different position.
+// A full table overwrites an entry, which only forgets a proof.
+class DeadTable {
+ public:
+  explicit DeadTable(int log2Slots) : slots_(size_t{1} << log2Slots), mask_(slots_.size() - 1) {}
+
+  void NewSearch() {
+    if (++generation_ == 0) {
+      for (Entry& e : slots_) e.generation = 0;
+      generation_ = 1;
+    }
+  }
+
+  bool Contains(const Key& key) const {
+    const size_t h = Hash(key);
+    for (size_t i = 0; i < kProbe; ++i) {
+      const Entry& e = slots_[(h + i) & mask_];
+      if (e.generation == generation_ && e.key == key) return true;
+    }
+    return false;
+  }
+
+  void Insert(const Key& key) {
+    const size_t h = Hash(key);
+    for (size_t i = 0; i < kProbe; ++i) {
+      Entry& e = slots_[(h + i) & mask_];
+      if (e.generation != generation_) {
+        e = {key, generation_};
+        return;
+      }
+    }
+    slots_[h & mask_] = {key, generation_};
+  }
+
+ private:
+  static constexpr size_t kProbe = 4;
+  struct Entry {
+    Key key;
+    uint32_t generation = 0;
+  };
+  static size_t Hash(const Key& key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint64_t w : key.w) {
+      h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xBF58476D1CE4E5B9ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 31));
+  }
+  std::vector<Entry> slots_;
+  size_t mask_;
+  uint32_t generation_ = 0;
+};
+
+enum class Outcome { Cleared, Dead, Aborted };
+
+}  // namespace
+
+std::string SolverBoardProblem(const CellArray& board) {
+  std::array<int, kKinds> count{};
+  for (int32_t id : board) {
+    if (id >= kTiles) return "tile id " + std::to_string(id) + " is not a PaiId 0..143";
+    if (id >= 0) ++count[KindOf[id]];
+  }
+  for (int kind = 0; kind < kKinds; ++kind) {
+    if (count[kind] > kCopies) {
+      return "kind " + std::to_string(kind) + " stands " + std::to_string(count[kind]) + " times; a kind has four tiles";
+    }
+  }
+  for (int kind = 0; kind < kKinds; ++kind) {
+    if (count[kind] % 2 != 0) {
+      return "kind " + std::to_string(kind) + " stands " + std::to_string(count[kind]) +
+             " times; it can only be cleared from an even count";
+    }
+  }
+  return {};
+}
+
+const char* SolveVerdictText(SolveVerdict verdict) {
+  switch (verdict) {
+    case SolveVerdict::Cleared: return "cleared";
+    case SolveVerdict::Impossible: return "impossible";
+    case SolveVerdict::Unknown: break;
+  }
+  return "unknown";
+}
+
+struct Solver::Search {
+  Search() : dead(18) {}
+
+  // The position: fixed tile cells per kind, what is left of them, and the splits still allowed.
+  std::array<std::array<uint8_t, kCopies>, kKinds> tiles{};
+  std::array<uint8_t, kKinds> total{};
+  std::array<uint8_t, kKinds> left{};
+  std::array<uint8_t, kKinds> splits{};
+  Occupancy occ;
+  int remaining = 0;
+
+  // Removals in playing order (the current line of play).
+  struct Move {
+    uint8_t a, b;
+  };
+  std::array<Move, kPairs> moves{};
+  int moveTop = 0;
+
+  uint64_t nodes = 0;
+  uint64_t maxNodes = 0;
+  bool useClock = false;
+  std::chrono::steady_clock::time_point deadline;
+  DeadTable dead;
+
+  void Load(const CellArray& board) {
+    total = {};
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (board[cell] < 0) continue;
+      const int kind = KindOf[board[cell]];
+      tiles[kind][total[kind]++] = static_cast<uint8_t>(cell);
+    }
+    left = total;
+    splits.fill(kAllSplits);
+    occ = Occupancy(board);
+    remaining = 0;
+    for (uint8_t n : total) remaining += n;
+    moveTop = 0;
+  }
+
+  bool Present(int kind, int tile) const { return occ.Occupied(tiles[kind][tile]); }
+
+  void RemovePair(int kind, int a, int b) {
+    occ.Clear(a);
+    occ.Clear(b);
+    moves[moveTop++] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+    remaining -= 2;
+    left[kind] = static_cast<uint8_t>(left[kind] - 2);
+  }
+  void UndoTo(int mark, const std::array<uint8_t, kKinds>& savedLeft) {
+    while (moveTop > mark) {
+      const Move m = moves[--moveTop];
+      occ.Set(m.a);
+      occ.Set(m.b);
+      remaining += 2;
+    }
+    left = savedLeft;
+  }
+
+  // The two tiles still lying of a kind with two left.
+  void LastTwo(int kind, int& a, int& b) const {
+    a = b = -1;
+    for (int t = 0; t < total[kind]; ++t) {
+      if (!Present(kind, t)) continue;
+      (a < 0 ? a : b) = tiles[kind][t];
+    }
+  }
+
+  // Clears a four-tile kind, or takes the joinable pair of its one allowed split. True when it removed.
+  bool SafeFour(int kind) {
+    const auto& t = tiles[kind];
+    const bool settled = std::popcount(splits[kind]) == 1;
+    for (int s = 0; s < 3; ++s) {
+      if ((splits[kind] >> s & 1) == 0) continue;
+      const Split& sp = kSplits[s];
+      int a1 = t[sp.a1], b1 = t[sp.b1], a2 = t[sp.a2], b2 = t[sp.b2];
+      const bool first = occ.Joinable(a1, b1);
+      if (!first && !occ.Joinable(a2, b2)) continue;
+      if (!first) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+      }
+      RemovePair(kind, a1, b1);
+      if (occ.Joinable(a2, b2)) {
+        RemovePair(kind, a2, b2);
+        return true;
+      }
+      if (settled) return true;
+      occ.Set(a1);  // not safe on its own: put the pair back
+      occ.Set(b1);
+      --moveTop;
+      remaining += 2;
+      left[kind] = 4;
+    }
+    return false;
+  }
+
+  void TakeSafeRemovals() {
+    for (bool progress = true; progress;) {
+      progress = false;
+      for (int kind = 0; kind < kKinds; ++kind) {
+        if (left[kind] == 2) {
+          int a, b;
+          LastTwo(kind, a, b);
+          if (occ.Joinable(a, b)) {
+            RemovePair(kind, a, b);
+            progress = true;
+          }
+        } else if (left[kind] == 4 && SafeFour(kind)) {
+          progress = true;
+        }
+      }
+    }
+  }
+
+  Key MakeKey() const {
+    Key key;
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (occ.Occupied(cell)) key.w[cell / 64] |= uint64_t{1} << (cell % 64);
+    }
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (left[kind] != 4) continue;
+      const int bit = 16 + 3 * kind;  // after the 144 cell bits
+      key.w[2 + bit / 64] |= uint64_t{splits[kind]} << (bit % 64);
+    }
+    return key;
+  }
+
+  // Splits of a four-tile kind that have a joinable pair now.
+  uint8_t JoinableSplits(int kind) const {
+    const auto& t = tiles[kind];
+    uint8_t found = 0;
+    for (int s = 0; s < 3; ++s) {
+      if ((splits[kind] >> s & 1) == 0) continue;
+      const Split& sp = kSplits[s];
+      if (occ.Joinable(t[sp.a1], t[sp.b1]) || occ.Joinable(t[sp.a2], t[sp.b2])) found |= static_cast<uint8_t>(1u << s);
+    }
+    return found;
+  }
+
+  // True when the kinds in stuck (none of which can move now) contain a set that blocks itself
+  // on a board holding nothing else. Kinds that could move there are dropped until none can.
+  bool SelfBlocked(uint64_t stuck) const {
+    Occupancy only;
+    for (uint64_t k = stuck; k != 0; k &= k - 1) {
+      const int kind = std::countr_zero(k);
+      for (int t = 0; t < total[kind]; ++t) {
+        if (Present(kind, t)) only.Set(tiles[kind][t]);
+      }
+    }
+    for (bool dropped = true; dropped && stuck != 0;) {
+      dropped = false;
+      for (uint64_t k = stuck; k != 0; k &= k - 1) {
+        const int kind = std::countr_zero(k);
+        if (!CanMoveOn(only, kind)) continue;
+        for (int t = 0; t < total[kind]; ++t) {
+          if (Present(kind, t)) only.Clear(tiles[kind][t]);
+        }
+        stuck &= ~(uint64_t{1} << kind);
+        dropped = true;
+      }
+    }
+    return stuck != 0;
+  }
+
+  bool CanMoveOn(const Occupancy& board, int kind) const {
+    if (left[kind] == 2) {
+      int a, b;
+      LastTwo(kind, a, b);
+      return board.Joinable(a, b);
+    }
+    const auto& t = tiles[kind];
+    for (int s = 0; s < 3; ++s) {
+      if ((splits[kind] >> s & 1) == 0) continue;
+      const Split& sp = kSplits[s];
+      if (board.Joinable(t[sp.a1], t[sp.b1]) || board.Joinable(t[sp.a2], t[sp.b2])) return true;
+    }
+    return false;
+  }
+
+  bool OutOfBudget() {
+    ++nodes;
+    if (maxNodes != 0 && nodes > maxNodes) return true;
+    return useClock && (nodes & 255) == 0 && std::chrono::steady_clock::now() >= deadline;
+  }
+
+  Outcome Node() {
+    if (OutOfBudget()) return Outcome::Aborted;
+    const int mark = moveTop;
+    const auto savedLeft = left;
+    const auto savedSplits = splits;
+    TakeSafeRemovals();
+    if (remaining == 0) return Outcome::Cleared;
+    const Key key = MakeKey();
+    Outcome out = Outcome::Dead;
+    if (!dead.Contains(key)) {
+      out = Branch();
+      if (out == Outcome::Dead) dead.Insert(key);
+    }
+    if (out != Outcome::Cleared) {
+      UndoTo(mark, savedLeft);
+      splits = savedSplits;
+    }
+    return out;
+  }
+
+  Outcome Branch() {
+    // The open kind with the fewest branches; every other kind left is stuck for now.
+    int best = -1;
+    int bestBranches = 0;
+    uint8_t bestJoinable = 0;
+    uint64_t stuck = 0;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (left[kind] == 0) continue;
+      const uint8_t joinable = left[kind] == 4 ? JoinableSplits(kind) : 0;
+      if (joinable == 0) {
+        stuck |= uint64_t{1} << kind;
+        continue;
+      }
+      const int branches = std::popcount(joinable) + (splits[kind] != joinable ? 1 : 0);
+      if (best < 0 || branches < bestBranches) {
+        best = kind;
+        bestBranches = branches;
+        bestJoinable = joinable;
+      }
+    }
+    if (best < 0 || SelfBlocked(stuck)) return Outcome::Dead;
+
+    const int here = moveTop;
+    const auto hereLeft = left;
+    const auto& t = tiles[best];
+    for (int s = 0; s < 3; ++s) {
+      if ((bestJoinable >> s & 1) == 0) continue;
+      const Split& sp = kSplits[s];
+      if (occ.Joinable(t[sp.a1], t[sp.b1])) {
+        RemovePair(best, t[sp.a1], t[sp.b1]);
+      } else {
+        RemovePair(best, t[sp.a2], t[sp.b2]);
+      }
+      const Outcome out = Node();
+      if (out == Outcome::Cleared || out == Outcome::Aborted) return out;
+      UndoTo(here, hereLeft);
+    }
+    const uint8_t deferred = static_cast<uint8_t>(splits[best] & ~bestJoinable);
+    if (deferred == 0) return Outcome::Dead;
+    const uint8_t before = splits[best];
+    splits[best] = deferred;
+    const Outcome out = Node();
+    if (out != Outcome::Cleared) splits[best] = before;
+    return out;
+  }
+};
+
+Solver::Solver() : search_(std::make_unique<Search>()) {}
+Solver::~Solver() = default;
+
+SolveResult Solver::Solve(const CellArray& board, const SolveBudget& budget) {
+  SolveResult result;
+  if (!SolverBoardProblem(board).empty()) {
+    result.verdict = SolveVerdict::Impossible;
+    return result;
+  }
+  Search& s = *search_;
+  s.Load(board);
+  s.dead.NewSearch();
+  s.nodes = 0;
+  s.maxNodes = budget.maxNodes;
+  s.useClock = budget.maxMs != 0;
+  s.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget.maxMs);
+  const Outcome out = s.Node();
+  result.nodes = s.nodes;
+  if (out == Outcome::Cleared) {
+    result.verdict = SolveVerdict::Cleared;
+    for (int i = 0; i < s.moveTop; ++i) {
+      const auto& m = s.moves[i];
+      result.moves.push_back({m.a % kCols, m.a / kCols, m.b % kCols, m.b / kCols});
+    }
+  } else {
+    result.verdict = out == Outcome::Dead ? SolveVerdict::Impossible : SolveVerdict::Unknown;
+  }
+  return result;
+}
+
+}  // namespace plimo::engine
