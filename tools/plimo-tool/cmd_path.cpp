@@ -1,10 +1,9 @@
 // plimo-tool path: the path code joining two cells of a board read from a file.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "board_file.h"
 #include "commands.h"
 #include "plimo/engine/path.h"
 
@@ -26,36 +25,6 @@ bool ParseInt(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();
-}
-
-// Returns an empty string on success, else what is wrong with the file.
-std::string ReadBoard(const std::string& path, engine::CellArray& board) {
-  std::ifstream in(path);
-  if (!in) return "cannot open '" + path + "'";
-  std::string line;
-  int row = 0;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::istringstream words(line);
-    std::string word;
-    int col = 0;
-    while (words >> word) {
-      int value = 0;
-      if (!ParseInt(word, value) || value < -1 || value >= engine::kTiles) {
-        return path + ":" + std::to_string(lineNo) + ": '" + word + "' is not a PaiId or -1";
-      }
-      if (row >= engine::kRows || col >= engine::kCols) {
-        return path + ":" + std::to_string(lineNo) + ": more than 8 rows of 18 cells";
-      }
-      board[engine::CellIndex(col++, row)] = value;
-    }
-    if (col == 0) continue;  // blank line
-    if (col != engine::kCols) return path + ":" + std::to_string(lineNo) + ": a row needs 18 cells";
-    ++row;
-  }
-  if (row != engine::kRows) return path + ": 8 rows needed, found " + std::to_string(row);
-  return {};
 }
 
 }  // namespace
@@ -85,7 +54,7 @@ int RunPath(const Args& args) {
   }
   if (v[0] == v[2] && v[1] == v[3]) return Fail("the two cells must differ");
   engine::CellArray board{};
-  if (const std::string error = ReadBoard(boardFile, board); !error.empty()) return Fail(error);
+  if (const std::string error = ReadBoardFile(boardFile, board); !error.empty()) return Fail(error);
   std::printf("%u\n", engine::ApPathCheck(board, v[0], v[1], v[2], v[3]));
   return 0;
 }

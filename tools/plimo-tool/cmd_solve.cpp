@@ -1,0 +1,148 @@
+// plimo-tool solve: can a position still be cleared, and by which removals.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "board_file.h"
+#include "commands.h"
+#include "plimo/engine/game.h"
+#include "plimo/engine/solver.h"
+#include "plimo/savegame/game_file.h"
+
+namespace plimo::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: plimo-tool solve [--budget-ms N] [--max-nodes N] SOURCE\n"
+    "\n"
+    "SOURCE is one of\n"
+    "  --board FILE   a board file as 'plimo-tool path' reads it (8 lines of 18 PaiIds, -1 empty)\n"
+    "  --game FILE    a saved game file: its current position\n"
+    "  FILE           either of the two, told apart by the game file's signature\n"
+    "  --seed S [--idle-draws K] [--upside-down]\n"
+    "                 the first deal 'plimo-tool deal' makes from these options\n"
+    "\n"
+    "Searches for a sequence of removals that empties the board. The first line is the verdict:\n"
+    "'cleared', followed by one line 'C1 R1 C2 R2' per removal in playing order; 'impossible' when\n"
+    "the search proved that no sequence exists; 'unknown' when the budget ran out first.\n"
+    "--budget-ms limits the search's wall-clock time (default 1000, 0: no limit); --max-nodes limits\n"
+    "the positions searched (default 0: no limit).\n"
+    "Exit status: 0 cleared, 1 impossible, 3 unknown, 2 bad input.\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "plimo-tool solve: %s\n", message.c_str());
+  return 2;
+}
+
+template <typename T>
+bool ParseUnsigned(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+bool LooksLikeGameFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[savegame::kGameMagicBytes] = {};
+  return in.read(magic, sizeof magic) && std::memcmp(magic, savegame::kGameMagic, sizeof magic) == 0;
+}
+
+// A board file's position, checked as the game keeps its boards: each PaiId at most once.
+std::string LoadBoardFile(const std::string& path, engine::CellArray& board) {
+  if (std::string error = ReadBoardFile(path, board); !error.empty()) return error;
+  if (std::string problem = engine::SolverBoardProblem(board); !problem.empty()) return path + ": " + problem;
+  std::array<bool, engine::kTiles> seen{};
+  for (int32_t id : board) {
+    if (id < 0) continue;
+    if (seen[id]) return path + ": PaiId " + std::to_string(id) + " stands twice";
+    seen[id] = true;
+  }
+  return {};
+}
+
+std::string LoadGameFile(const std::string& path, engine::CellArray& board) {
+  savegame::LoadedGame game;
+  const savegame::GameFileResult result = savegame::ReadGameFile(path, game);
+  if (result != savegame::GameFileResult::Ok) return path + ": " + savegame::GameFileMessageText(result);
+  board = game.Board;
+  return {};
+}
+
+}  // namespace
+
+int RunSolve(const Args& args) {
+  std::string boardFile, gameFile, anyFile;
+  bool haveSeed = false;
+  bool upsideDown = false;
+  uint32_t seed = 0;
+  uint32_t idleDraws = 0;
+  engine::SolveBudget budget{0, 1000};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--upside-down") {
+      upsideDown = true;
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      if (!anyFile.empty()) return Fail("more than one FILE given (see --help)");
+      anyFile = arg;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Fail(arg + " needs a value (see --help)");
+    const std::string& value = args[++i];
+    bool ok = true;
+    if (arg == "--board") {
+      boardFile = value;
+    } else if (arg == "--game") {
+      gameFile = value;
+    } else if (arg == "--seed") {
+      ok = ParseUnsigned(value, seed);
+      haveSeed = true;
+    } else if (arg == "--idle-draws") {
+      ok = ParseUnsigned(value, idleDraws);
+    } else if (arg == "--budget-ms") {
+      ok = ParseUnsigned(value, budget.maxMs);
+    } else if (arg == "--max-nodes") {
+      ok = ParseUnsigned(value, budget.maxNodes);
+    } else {
+      return Fail("unknown option '" + arg + "' (see --help)");
+    }
+    if (!ok) return Fail("bad value '" + value + "' for " + arg);
+  }
+  const int sources = (boardFile.empty() ? 0 : 1) + (gameFile.empty() ? 0 : 1) + (anyFile.empty() ? 0 : 1) +
+                      (haveSeed ? 1 : 0);
+  if (sources != 1) return Fail("give exactly one of --board FILE, --game FILE, FILE or --seed S (see --help)");
+  if (!haveSeed && (idleDraws != 0 || upsideDown)) return Fail("--idle-draws and --upside-down go with --seed");
+
+  engine::CellArray board{};
+  if (haveSeed) {
+    engine::Random random(seed);
+    for (uint32_t k = 0; k < idleDraws; ++k) random.Next();
+    engine::BoardData data = engine::BoardData::Sorted();
+    engine::Deal(data, random, upsideDown);
+    board = data.Board;
+  } else {
+    if (!anyFile.empty()) (LooksLikeGameFile(anyFile) ? gameFile : boardFile) = anyFile;
+    const std::string error = gameFile.empty() ? LoadBoardFile(boardFile, board) : LoadGameFile(gameFile, board);
+    if (!error.empty()) return Fail(error);
+  }
+
+  engine::Solver solver;
+  const engine::SolveResult result = solver.Solve(board, budget);
+  std::printf("%s\n", engine::SolveVerdictText(result.verdict));
+  for (const engine::HistoryEntry& m : result.moves) std::printf("%d %d %d %d\n", m.col1, m.row1, m.col2, m.row2);
+  switch (result.verdict) {
+    case engine::SolveVerdict::Cleared: return 0;
+    case engine::SolveVerdict::Impossible: return 1;
+    case engine::SolveVerdict::Unknown: break;
+  }
+  return 3;
+}
+
+}  // namespace plimo::tool
