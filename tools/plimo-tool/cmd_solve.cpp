@@ -1,4 +1,6 @@
 // plimo-tool solve: can a position still be cleared, and by which removals.
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +96,11 @@ int RunSolve(const Args& args) {
       anyFile = arg;
       continue;
     }
+    static constexpr const char* kWithValue[] = {"--board", "--game", "--seed", "--idle-draws", "--budget-ms",
+                                                 "--max-nodes"};
+    if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) == std::end(kWithValue)) {
+      return Fail("unknown option '" + arg + "' (see --help)");
+    }
     if (i + 1 >= args.size()) return Fail(arg + " needs a value (see --help)");
     const std::string& value = args[++i];
     bool ok = true;
@@ -108,10 +115,8 @@ int RunSolve(const Args& args) {
       ok = ParseUnsigned(value, idleDraws);
     } else if (arg == "--budget-ms") {
       ok = ParseUnsigned(value, budget.maxMs);
-    } else if (arg == "--max-nodes") {
-      ok = ParseUnsigned(value, budget.maxNodes);
     } else {
-      return Fail("unknown option '" + arg + "' (see --help)");
+      ok = ParseUnsigned(value, budget.maxNodes);
     }
     if (!ok) return Fail("bad value '" + value + "' for " + arg);
   }
