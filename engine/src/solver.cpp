@@ -139,6 +139,21 @@ struct Solver::Search {
   std::array<Move, kPairs> moves{};
   int moveTop = 0;
 
+  // Scratch space of NeverClears: the pairs that may be formed and the cells emptied in order.
+  struct RelaxPair {
+    uint8_t a, b;
+    bool done;
+    int checkedAt;  // entries of relaxCleared seen at the last joinability test, -1 none yet
+    uint32_t rows, cols;  // rows and columns the pair spans
+    static RelaxPair Of(int a, int b) {
+      const int r1 = a / kCols, r2 = b / kCols, c1 = a % kCols, c2 = b % kCols;
+      const auto span = [](int x, int y) { return ((2u << (x > y ? x : y)) - 1) & ~((1u << (x < y ? x : y)) - 1); };
+      return {static_cast<uint8_t>(a), static_cast<uint8_t>(b), false, -1, span(r1, r2), span(c1, c2)};
+    }
+  };
+  std::array<RelaxPair, kKinds * 6> relaxPairs{};
+  std::array<uint8_t, kCells> relaxCleared{};
+
   uint64_t nodes = 0;
   uint64_t maxNodes = 0;
   bool useClock = false;
@@ -285,6 +300,66 @@ struct Solver::Search {
     return stuck != 0;
   }
 
+  // True when some tiles could not go even if every pair that may be formed went the moment it could
+  // be joined: a tile leaves this optimistic board when a pair it may belong to is joinable there,
+  // its partner counted as present. Every real line of play keeps at least the tiles left here.
+  bool NeverClears() {
+    Occupancy board = occ;
+    int tilesLeft = remaining;
+    int pairCount = 0;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (left[kind] == 2) {
+        int a, b;
+        LastTwo(kind, a, b);
+        relaxPairs[pairCount++] = RelaxPair::Of(a, b);
+      } else if (left[kind] == 4) {
+        const auto& t = tiles[kind];
+        for (int s = 0; s < 3; ++s) {
+          if ((splits[kind] >> s & 1) == 0) continue;
+          const Split& sp = kSplits[s];
+          relaxPairs[pairCount++] = RelaxPair::Of(t[sp.a1], t[sp.b1]);
+          relaxPairs[pairCount++] = RelaxPair::Of(t[sp.a2], t[sp.b2]);
+        }
+      }
+    }
+    int cleared = 0;  // entries of relaxCleared
+    for (bool changed = true; changed && tilesLeft > 0;) {
+      changed = false;
+      for (int i = 0; i < pairCount; ++i) {
+        RelaxPair& p = relaxPairs[i];
+        if (p.done) continue;
+        const bool hasA = board.Occupied(p.a), hasB = board.Occupied(p.b);
+        if (!hasA && !hasB) {
+          p.done = true;
+          continue;
+        }
+        // Only cells in the rows or columns the pair spans can open a path for it.
+        bool opened = p.checkedAt < 0;
+        for (int e = p.checkedAt < 0 ? cleared : p.checkedAt; e < cleared && !opened; ++e) {
+          opened = (p.rows >> relaxCleared[e] / kCols & 1) != 0 || (p.cols >> relaxCleared[e] % kCols & 1) != 0;
+        }
+        if (!opened) continue;
+        p.checkedAt = cleared;
+        board.Set(p.a);
+        board.Set(p.b);
+        const bool joinable = board.Joinable(p.a, p.b);
+        if (!joinable) {
+          if (!hasA) board.Clear(p.a);
+          if (!hasB) board.Clear(p.b);
+          continue;
+        }
+        board.Clear(p.a);
+        board.Clear(p.b);
+        if (hasA) relaxCleared[cleared++] = p.a;
+        if (hasB) relaxCleared[cleared++] = p.b;
+        tilesLeft -= (hasA ? 1 : 0) + (hasB ? 1 : 0);
+        p.done = true;
+        changed = true;
+      }
+    }
+    return tilesLeft > 0;
+  }
+
   bool CanMoveOn(const Occupancy& board, int kind) const {
     if (left[kind] == 2) {
       int a, b;
@@ -346,7 +421,7 @@ struct Solver::Search {
         bestJoinable = joinable;
       }
     }
-    if (best < 0 || SelfBlocked(stuck)) return Outcome::Dead;
+    if (best < 0 || SelfBlocked(stuck) || NeverClears()) return Outcome::Dead;
 
     const int here = moveTop;
     const auto hereLeft = left;
