@@ -69,10 +69,10 @@ bool Occupancy::Joinable(int cell1, int cell2) const {
     const int hi = right1 < right2 ? right1 : right2;
     if (lo <= hi) {
       if (lo == 0 || hi == kCols - 1) return true;  // round the outside column
-      const uint32_t between = Between(row1, row2);
-      for (int x = lo; x <= hi; ++x) {
-        if ((cols_[x] & between) == 0) return true;
-      }
+      // A column is clear between the rows when no row in between has a tile in it.
+      uint32_t taken = 0;
+      for (int y = (row1 < row2 ? row1 : row2) + 1; y < (row1 < row2 ? row2 : row1); ++y) taken |= rows_[y];
+      if ((~taken & ((2u << hi) - 1) & ~((1u << lo) - 1)) != 0) return true;
     }
   }
   if (col1 != col2) {

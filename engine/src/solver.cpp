@@ -30,6 +30,19 @@ struct Split {
 constexpr std::array<Split, 3> kSplits = {{{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}}};
 constexpr uint8_t kAllSplits = 0b111;
 
+// Bits x..y (or y..x).
+constexpr uint32_t SpanOf(int x, int y) {
+  return ((2u << (x > y ? x : y)) - 1) & ~((1u << (x < y ? x : y)) - 1);
+}
+
+// Search nodes on one line of play: each removes a pair or narrows a kind's splits (at most twice).
+constexpr int kMaxDepth = kPairs + 2 * kKinds + 1;
+
+// All bits from the lowest set bit of mask to its highest.
+constexpr uint32_t FillBetween(uint32_t mask) {
+  return mask == 0 ? 0 : ((2u << (31 - std::countl_zero(mask))) - 1) & ~((1u << std::countr_zero(mask)) - 1);
+}
+
 struct Key {
   std::array<uint64_t, 4> w{};
   friend bool operator==(const Key&, const Key&) = default;
@@ -90,6 +103,8 @@ class DeadTable {
 
 enum class Outcome { Cleared, Dead, Aborted };
 
+constexpr uint64_t kFirstRun = 1000;  // nodes
+
 }  // namespace
 
 std::string SolverBoardProblem(const CellArray& board) {
@@ -132,6 +147,12 @@ struct Solver::Search {
   Occupancy occ;
   int remaining = 0;
 
+  // What the last look at each kind found: its joinable splits (four tiles left) and the line length
+  // then. Valid while no cell in the rows and columns its tiles span has been emptied since.
+  std::array<uint32_t, kKinds> spanRows{}, spanCols{};
+  std::array<uint8_t, kKinds> joinable{};
+  std::array<int, kKinds> lookedAt{};  // moveTop at the look, -1 to look again
+
   // Removals in playing order (the current line of play).
   struct Move {
     uint8_t a, b;
@@ -146,16 +167,27 @@ struct Solver::Search {
     int checkedAt;  // entries of relaxCleared seen at the last joinability test, -1 none yet
     uint32_t rows, cols;  // rows and columns the pair spans
     static RelaxPair Of(int a, int b) {
-      const int r1 = a / kCols, r2 = b / kCols, c1 = a % kCols, c2 = b % kCols;
-      const auto span = [](int x, int y) { return ((2u << (x > y ? x : y)) - 1) & ~((1u << (x < y ? x : y)) - 1); };
-      return {static_cast<uint8_t>(a), static_cast<uint8_t>(b), false, -1, span(r1, r2), span(c1, c2)};
+      return {static_cast<uint8_t>(a), static_cast<uint8_t>(b), false, -1, SpanOf(a / kCols, b / kCols),
+              SpanOf(a % kCols, b % kCols)};
     }
   };
   std::array<RelaxPair, kKinds * 6> relaxPairs{};
   std::array<uint8_t, kCells> relaxCleared{};
+  // The pairs that emptied the optimistic board of each node on the current line, in order.
+  struct Steps {
+    int count = 0;
+    std::array<Move, kCells> cells;
+  };
+  std::array<Steps, kMaxDepth> steps{};
+  int depth = 0;  // of the current node
+  std::array<uint8_t, kCells> kindAt{};  // kind and tile number (0..3) of the tile on each cell
+  std::array<uint8_t, kCells> tileAt{};
 
   uint64_t nodes = 0;
   uint64_t maxNodes = 0;
+  uint64_t runEnd = 0;       // the node count at which the current run gives up
+  bool budgetSpent = false;  // the caller's budget, not just the run's, ran out
+  int variant = 0;           // which kind a run branches on first among equals, and in which split order
   bool useClock = false;
   std::chrono::steady_clock::time_point deadline;
   DeadTable dead;
@@ -165,10 +197,22 @@ struct Solver::Search {
     for (int cell = 0; cell < kCells; ++cell) {
       if (board[cell] < 0) continue;
       const int kind = KindOf[board[cell]];
+      kindAt[cell] = static_cast<uint8_t>(kind);
+      tileAt[cell] = total[kind];
       tiles[kind][total[kind]++] = static_cast<uint8_t>(cell);
     }
     left = total;
     splits.fill(kAllSplits);
+    lookedAt.fill(-1);
+    for (int kind = 0; kind < kKinds; ++kind) {
+      spanRows[kind] = spanCols[kind] = 0;
+      for (int t = 0; t < total[kind]; ++t) {
+        spanRows[kind] |= 1u << tiles[kind][t] / kCols;
+        spanCols[kind] |= 1u << tiles[kind][t] % kCols;
+      }
+      spanRows[kind] = FillBetween(spanRows[kind]);
+      spanCols[kind] = FillBetween(spanCols[kind]);
+    }
     occ = Occupancy(board);
     remaining = 0;
     for (uint8_t n : total) remaining += n;
@@ -192,6 +236,24 @@ struct Solver::Search {
       remaining += 2;
     }
     left = savedLeft;
+    for (int& at : lookedAt) {
+      if (at > mark) at = -1;  // it saw removals that are now taken back
+    }
+  }
+
+  // True when a cell emptied since the kind's last look could have opened one of its paths.
+  bool Stale(int kind) const {
+    if (lookedAt[kind] < 0) return true;
+    for (int i = lookedAt[kind]; i < moveTop; ++i) {
+      for (const int cell : {moves[i].a, moves[i].b}) {
+        if ((spanRows[kind] >> cell / kCols & 1) != 0 || (spanCols[kind] >> cell % kCols & 1) != 0) return true;
+      }
+    }
+    return false;
+  }
+  void SetSplits(int kind, uint8_t allowed) {
+    splits[kind] = allowed;
+    lookedAt[kind] = -1;
   }
 
   // The two tiles still lying of a kind with two left.
@@ -203,16 +265,19 @@ struct Solver::Search {
     }
   }
 
-  // Clears a four-tile kind, or takes the joinable pair of its one allowed split. True when it removed.
+  // Clears a four-tile kind, or takes the joinable pair of its one allowed split. True when it removed;
+  // otherwise notes the splits that have a joinable pair.
   bool SafeFour(int kind) {
     const auto& t = tiles[kind];
     const bool settled = std::popcount(splits[kind]) == 1;
+    joinable[kind] = 0;
     for (int s = 0; s < 3; ++s) {
       if ((splits[kind] >> s & 1) == 0) continue;
       const Split& sp = kSplits[s];
       int a1 = t[sp.a1], b1 = t[sp.b1], a2 = t[sp.a2], b2 = t[sp.b2];
       const bool first = occ.Joinable(a1, b1);
       if (!first && !occ.Joinable(a2, b2)) continue;
+      joinable[kind] |= static_cast<uint8_t>(1u << s);
       if (!first) {
         std::swap(a1, a2);
         std::swap(b1, b2);
@@ -232,18 +297,22 @@ struct Solver::Search {
     return false;
   }
 
+  // Takes safe removals until none is left; then joinable[] holds every four-tile kind's joinable splits.
   void TakeSafeRemovals() {
     for (bool progress = true; progress;) {
       progress = false;
       for (int kind = 0; kind < kKinds; ++kind) {
+        if (left[kind] == 0 || !Stale(kind)) continue;
+        lookedAt[kind] = moveTop;
         if (left[kind] == 2) {
+          joinable[kind] = 0;
           int a, b;
           LastTwo(kind, a, b);
           if (occ.Joinable(a, b)) {
             RemovePair(kind, a, b);
             progress = true;
           }
-        } else if (left[kind] == 4 && SafeFour(kind)) {
+        } else if (SafeFour(kind)) {
           progress = true;
         }
       }
@@ -263,49 +332,63 @@ struct Solver::Search {
     return key;
   }
 
-  // Splits of a four-tile kind that have a joinable pair now.
-  uint8_t JoinableSplits(int kind) const {
-    const auto& t = tiles[kind];
-    uint8_t found = 0;
-    for (int s = 0; s < 3; ++s) {
-      if ((splits[kind] >> s & 1) == 0) continue;
-      const Split& sp = kSplits[s];
-      if (occ.Joinable(t[sp.a1], t[sp.b1]) || occ.Joinable(t[sp.a2], t[sp.b2])) found |= static_cast<uint8_t>(1u << s);
-    }
-    return found;
-  }
-
-  // True when the kinds in stuck (none of which can move now) contain a set that blocks itself
-  // on a board holding nothing else. Kinds that could move there are dropped until none can.
-  bool SelfBlocked(uint64_t stuck) const {
-    Occupancy only;
-    for (uint64_t k = stuck; k != 0; k &= k - 1) {
-      const int kind = std::countr_zero(k);
-      for (int t = 0; t < total[kind]; ++t) {
-        if (Present(kind, t)) only.Set(tiles[kind][t]);
-      }
-    }
-    for (bool dropped = true; dropped && stuck != 0;) {
-      dropped = false;
-      for (uint64_t k = stuck; k != 0; k &= k - 1) {
-        const int kind = std::countr_zero(k);
-        if (!CanMoveOn(only, kind)) continue;
-        for (int t = 0; t < total[kind]; ++t) {
-          if (Present(kind, t)) only.Clear(tiles[kind][t]);
-        }
-        stuck &= ~(uint64_t{1} << kind);
-        dropped = true;
-      }
-    }
-    return stuck != 0;
-  }
-
   // True when some tiles could not go even if every pair that may be formed went the moment it could
   // be joined: a tile leaves this optimistic board when a pair it may belong to is joinable there,
   // its partner counted as present. Every real line of play keeps at least the tiles left here.
+  // The order in which the parent node's board emptied is tried first: where no tile that the parent
+  // had gone by then is still here in a pair's rows or columns, the pair is joinable here as well.
   bool NeverClears() {
     Occupancy board = occ;
     int tilesLeft = remaining;
+    Steps& mine = steps[depth];
+    mine.count = 0;
+    const auto take = [&](int a, int b, bool hasA, bool hasB) {
+      board.Clear(a);
+      board.Clear(b);
+      tilesLeft -= (hasA ? 1 : 0) + (hasB ? 1 : 0);
+      mine.cells[mine.count++] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+    };
+    if (depth > 0) {
+      // Tiles still here that the parent's board had lost by the current step, by row and column.
+      Occupancy behind;
+      std::array<uint8_t, kRows> behindInRow{};
+      std::array<uint8_t, kCols> behindInCol{};
+      uint32_t rows = 0, cols = 0;
+      const auto mark = [&](int cell, int delta) {
+        behindInRow[cell / kCols] = static_cast<uint8_t>(behindInRow[cell / kCols] + delta);
+        behindInCol[cell % kCols] = static_cast<uint8_t>(behindInCol[cell % kCols] + delta);
+        rows = (rows & ~(1u << cell / kCols)) | (behindInRow[cell / kCols] != 0 ? 1u << cell / kCols : 0);
+        cols = (cols & ~(1u << cell % kCols)) | (behindInCol[cell % kCols] != 0 ? 1u << cell % kCols : 0);
+      };
+      const Steps& parent = steps[depth - 1];
+      for (int i = 0; i < parent.count; ++i) {
+        const int a = parent.cells[i].a, b = parent.cells[i].b;
+        const bool hasA = board.Occupied(a), hasB = board.Occupied(b);
+        if (!hasA && !hasB) continue;
+        bool ok = MayPair(a, b);
+        if (ok && ((rows & SpanOf(a / kCols, b / kCols)) != 0 || (cols & SpanOf(a % kCols, b % kCols)) != 0)) {
+          board.Set(a);
+          board.Set(b);
+          ok = board.Joinable(a, b);
+          if (!hasA) board.Clear(a);
+          if (!hasB) board.Clear(b);
+        }
+        for (const auto& [cell, has] : {std::pair{a, hasA}, std::pair{b, hasB}}) {
+          if (!has) continue;
+          if (!ok && !behind.Occupied(cell)) {
+            behind.Set(cell);
+            mark(cell, 1);
+          } else if (ok && behind.Occupied(cell)) {
+            behind.Clear(cell);
+            mark(cell, -1);
+          }
+        }
+        if (ok) take(a, b, hasA, hasB);
+      }
+      if (tilesLeft == 0) return false;
+    }
+
+    // Every pair that may still be formed, tried again whenever a cell it spans was emptied.
     int pairCount = 0;
     for (int kind = 0; kind < kKinds; ++kind) {
       if (left[kind] == 2) {
@@ -333,7 +416,6 @@ struct Solver::Search {
           p.done = true;
           continue;
         }
-        // Only cells in the rows or columns the pair spans can open a path for it.
         bool opened = p.checkedAt < 0;
         for (int e = p.checkedAt < 0 ? cleared : p.checkedAt; e < cleared && !opened; ++e) {
           opened = (p.rows >> relaxCleared[e] / kCols & 1) != 0 || (p.cols >> relaxCleared[e] % kCols & 1) != 0;
@@ -342,17 +424,14 @@ struct Solver::Search {
         p.checkedAt = cleared;
         board.Set(p.a);
         board.Set(p.b);
-        const bool joinable = board.Joinable(p.a, p.b);
-        if (!joinable) {
+        if (!board.Joinable(p.a, p.b)) {
           if (!hasA) board.Clear(p.a);
           if (!hasB) board.Clear(p.b);
           continue;
         }
-        board.Clear(p.a);
-        board.Clear(p.b);
         if (hasA) relaxCleared[cleared++] = p.a;
         if (hasB) relaxCleared[cleared++] = p.b;
-        tilesLeft -= (hasA ? 1 : 0) + (hasB ? 1 : 0);
+        take(p.a, p.b, hasA, hasB);
         p.done = true;
         changed = true;
       }
@@ -360,32 +439,36 @@ struct Solver::Search {
     return tilesLeft > 0;
   }
 
-  bool CanMoveOn(const Occupancy& board, int kind) const {
-    if (left[kind] == 2) {
-      int a, b;
-      LastTwo(kind, a, b);
-      return board.Joinable(a, b);
-    }
-    const auto& t = tiles[kind];
-    for (int s = 0; s < 3; ++s) {
-      if ((splits[kind] >> s & 1) == 0) continue;
-      const Split& sp = kSplits[s];
-      if (board.Joinable(t[sp.a1], t[sp.b1]) || board.Joinable(t[sp.a2], t[sp.b2])) return true;
-    }
-    return false;
+  // Whether two tiles of one kind may still be removed together: the last two of their kind, or a
+  // pair of a split still allowed.
+  bool MayPair(int a, int b) const {
+    const int kind = kindAt[a];
+    if (left[kind] == 2) return occ.Occupied(a) && occ.Occupied(b);
+    if (left[kind] != 4) return false;
+    const int i = tileAt[a] < tileAt[b] ? tileAt[a] : tileAt[b];
+    const int j = tileAt[a] < tileAt[b] ? tileAt[b] : tileAt[a];
+    const int split = i == 0 ? j - 1 : 5 - i - j;  // {0,1},{2,3}: 0; {0,2},{1,3}: 1; {0,3},{1,2}: 2
+    return (splits[kind] >> split & 1) != 0;
   }
 
   bool OutOfBudget() {
     ++nodes;
-    if (maxNodes != 0 && nodes > maxNodes) return true;
-    return useClock && (nodes & 255) == 0 && std::chrono::steady_clock::now() >= deadline;
+    if (nodes > runEnd) return true;
+    if (maxNodes != 0 && nodes > maxNodes) return budgetSpent = true;
+    return budgetSpent = useClock && (nodes & 255) == 0 && std::chrono::steady_clock::now() >= deadline;
   }
 
   Outcome Node() {
     if (OutOfBudget()) return Outcome::Aborted;
+    ++depth;
+    const Outcome out = NodeHere();
+    --depth;
+    return out;
+  }
+
+  Outcome NodeHere() {
     const int mark = moveTop;
     const auto savedLeft = left;
-    const auto savedSplits = splits;
     TakeSafeRemovals();
     if (remaining == 0) return Outcome::Cleared;
     const Key key = MakeKey();
@@ -394,10 +477,7 @@ struct Solver::Search {
       out = Branch();
       if (out == Outcome::Dead) dead.Insert(key);
     }
-    if (out != Outcome::Cleared) {
-      UndoTo(mark, savedLeft);
-      splits = savedSplits;
-    }
+    if (out != Outcome::Cleared) UndoTo(mark, savedLeft);
     return out;
   }
 
@@ -406,27 +486,23 @@ struct Solver::Search {
     int best = -1;
     int bestBranches = 0;
     uint8_t bestJoinable = 0;
-    uint64_t stuck = 0;
-    for (int kind = 0; kind < kKinds; ++kind) {
-      if (left[kind] == 0) continue;
-      const uint8_t joinable = left[kind] == 4 ? JoinableSplits(kind) : 0;
-      if (joinable == 0) {
-        stuck |= uint64_t{1} << kind;
-        continue;
-      }
-      const int branches = std::popcount(joinable) + (splits[kind] != joinable ? 1 : 0);
+    for (int k = 0; k < kKinds; ++k) {
+      const int kind = (k + variant * 13) % kKinds;
+      if (left[kind] != 4 || joinable[kind] == 0) continue;
+      const int branches = std::popcount(joinable[kind]) + (splits[kind] != joinable[kind] ? 1 : 0);
       if (best < 0 || branches < bestBranches) {
         best = kind;
         bestBranches = branches;
-        bestJoinable = joinable;
+        bestJoinable = joinable[kind];
       }
     }
-    if (best < 0 || SelfBlocked(stuck) || NeverClears()) return Outcome::Dead;
+    if (best < 0 || NeverClears()) return Outcome::Dead;
 
     const int here = moveTop;
     const auto hereLeft = left;
     const auto& t = tiles[best];
-    for (int s = 0; s < 3; ++s) {
+    for (int k = 0; k < 3; ++k) {
+      const int s = (k + variant) % 3;
       if ((bestJoinable >> s & 1) == 0) continue;
       const Split& sp = kSplits[s];
       if (occ.Joinable(t[sp.a1], t[sp.b1])) {
@@ -441,9 +517,9 @@ struct Solver::Search {
     const uint8_t deferred = static_cast<uint8_t>(splits[best] & ~bestJoinable);
     if (deferred == 0) return Outcome::Dead;
     const uint8_t before = splits[best];
-    splits[best] = deferred;
+    SetSplits(best, deferred);
     const Outcome out = Node();
-    if (out != Outcome::Cleared) splits[best] = before;
+    if (out != Outcome::Cleared) SetSplits(best, before);
     return out;
   }
 };
@@ -461,10 +537,21 @@ SolveResult Solver::Solve(const CellArray& board, const SolveBudget& budget) {
   s.Load(board);
   s.dead.NewSearch();
   s.nodes = 0;
+  s.depth = -1;
+  s.variant = 0;
   s.maxNodes = budget.maxNodes;
   s.useClock = budget.maxMs != 0;
   s.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget.maxMs);
-  const Outcome out = s.Node();
+  // Runs of growing length, each branching in another order: a search that went wrong early is
+  // abandoned for a fresh start, keeping the positions it proved lost. A run that ends on its own
+  // has searched everything, so its answer stands.
+  s.budgetSpent = false;
+  Outcome out = Outcome::Aborted;
+  for (uint64_t runLength = kFirstRun; out == Outcome::Aborted && !s.budgetSpent; runLength *= 2) {
+    s.runEnd = s.nodes + runLength;
+    out = s.Node();
+    ++s.variant;
+  }
   result.nodes = s.nodes;
   if (out == Outcome::Cleared) {
     result.verdict = SolveVerdict::Cleared;
