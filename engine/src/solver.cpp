@@ -14,11 +14,12 @@
 //  - The only real choice is how each kind's four tiles split into two pairs (three ways). Once a
 //    kind is down to two tiles, or its split is settled, removing a joinable pair of it is safe.
 //    So is clearing a four-tile kind at once when two of its pairs can go one after the other.
-//  - A position is lost when the kinds that cannot move now would still block each other with every
-//    other tile gone: their first removal would need a board at least that empty.
+//  - A position is lost when some tiles would stay even if every pair that may still be formed went
+//    the moment it could be joined: no real line of play empties the board faster than that.
 // A search node therefore takes every safe removal, then branches on one kind whose split is open:
 // remove each joinable pair (which settles that split), or defer the kind to the splits that have
 // no joinable pair yet. Positions proved lost are remembered under their exact occupancy and splits.
+// The search runs in restarts of growing length, so one bad early choice does not hold it up.
 
 namespace plimo::engine {
 namespace {
@@ -147,8 +148,8 @@ struct Solver::Search {
   Occupancy occ;
   int remaining = 0;
 
-  // What the last look at each kind found: its joinable splits (four tiles left) and the line length
-  // then. Valid while no cell in the rows and columns its tiles span has been emptied since.
+  // What the last look at each kind found: its joinable splits (four tiles left), taken when moveTop
+  // was lookedAt. Still true while no cell in the rows and columns its tiles span has been emptied.
   std::array<uint32_t, kKinds> spanRows{}, spanCols{};
   std::array<uint8_t, kKinds> joinable{};
   std::array<int, kKinds> lookedAt{};  // moveTop at the look, -1 to look again

@@ -172,12 +172,19 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallPositions) {
 }
 
 TEST(Solver, ClearedDealsReplayMoveByMove) {
+  std::vector<uint32_t> seeds;
+  for (uint32_t seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
+  // Deals whose answer takes the search more than one run: 98 and 110 clear, 174 does not.
+  seeds.insert(seeds.end(), {98, 110, 174});
   Solver solver;
   int cleared = 0;
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (const uint32_t seed : seeds) {
     const CellArray board = DealFor(seed);
     const SolveResult got = solver.Solve(board, {2'000'000, 0});
     ASSERT_NE(got.verdict, SolveVerdict::Unknown) << "seed " << seed;
+    if (seed == 174) {
+      EXPECT_EQ(got.verdict, SolveVerdict::Impossible);
+    }
     if (got.verdict != SolveVerdict::Cleared) continue;
     ++cleared;
     EXPECT_EQ(got.moves.size(), static_cast<size_t>(kPairs));
