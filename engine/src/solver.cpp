@@ -1,5 +1,6 @@
 #include "plimo/engine/solver.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -105,6 +106,7 @@ class DeadTable {
 enum class Outcome { Cleared, Dead, Aborted };
 
 constexpr uint64_t kFirstRun = 1000;  // nodes
+constexpr uint64_t kLongestRun = uint64_t{1} << 60;
 
 }  // namespace
 
@@ -548,7 +550,8 @@ SolveResult Solver::Solve(const CellArray& board, const SolveBudget& budget) {
   // has searched everything, so its answer stands.
   s.budgetSpent = false;
   Outcome out = Outcome::Aborted;
-  for (uint64_t runLength = kFirstRun; out == Outcome::Aborted && !s.budgetSpent; runLength *= 2) {
+  for (uint64_t runLength = kFirstRun; out == Outcome::Aborted && !s.budgetSpent;
+       runLength = std::min(2 * runLength, kLongestRun)) {
     s.runEnd = s.nodes + runLength;
     out = s.Node();
     ++s.variant;
