@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "plimo/engine/game.h"
@@ -32,18 +33,21 @@ void BM_SolveSeededDeals(benchmark::State& state) {
   for (uint32_t seed = 1; seed <= seeds; ++seed) deals.push_back(DealFor(seed));
   Solver solver;
   for (auto _ : state) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;  // wall-clock time, which the budget limits, and processor time
     int cleared = 0, impossible = 0;
     uint64_t nodes = 0;
     for (const CellArray& deal : deals) {
       const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpuStart = std::clock();
       const SolveResult result = solver.Solve(deal, budget);
+      cpuMs.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       cleared += result.verdict == SolveVerdict::Cleared ? 1 : 0;
       impossible += result.verdict == SolveVerdict::Impossible ? 1 : 0;
       nodes += result.nodes;
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
     const double n = static_cast<double>(deals.size());
     state.counters["decided_pct"] = 100.0 * (cleared + impossible) / n;
     state.counters["clearable_pct"] = 100.0 * cleared / n;
@@ -51,6 +55,8 @@ void BM_SolveSeededDeals(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["max_ms"] = ms.back();
+    state.counters["median_cpu_ms"] = Percentile(cpuMs, 0.5);
+    state.counters["p99_cpu_ms"] = Percentile(cpuMs, 0.99);
     state.counters["nodes_per_deal"] = static_cast<double>(nodes) / n;
   }
 }
