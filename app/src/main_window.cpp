@@ -176,6 +176,7 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdUndo: game_.OnCheatUndo(); break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
+    case ids::kCmdOptions: OnOptions(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }

@@ -173,37 +173,49 @@ TEST(SolveTool, BadInputIsRefusedWithExitTwo) {
   const int32_t sameKind = (first / 4) * 4 + (first % 4 + 1) % 4;
   int otherKindCell = 1;
   while (KindOf[deal[otherKindCell]] == KindOf[first]) ++otherKindCell;
+  const std::string help = " (see 'plimo-tool solve --help')\n";
   struct Case {
     const char* name;
-    std::string args;  // {F} stands for the board file written from text
+    std::string args;  // {F} stands for the file written from text, {N} for a file that does not exist
     std::string text;
-    std::string message;
+    std::string message;  // after "plimo-tool solve: "
   };
   const Case cases[] = {
       {"odd count of a kind", "--board {F}", changed(0, kEmpty),
-       "kind " + std::to_string(first / 4) + " stands 3 times; it can only be cleared from an even count"},
-      {"five of a kind", "--board {F}", changed(otherKindCell, first), "stands 5 times; a kind has four tiles"},
-      {"a PaiId twice", "--board {F}", changed(0, sameKind), "PaiId " + std::to_string(sameKind) + " stands twice"},
-      {"short row", "--board {F}", shortRow, ":1: a row needs 18 cells, found 1"},
-      {"long row", "--board {F}", longRow, ":1: a row needs 18 cells, found more"},
-      {"not a number", "{F}", full + "x\n", ":9: 'x' is not a PaiId or -1"},
-      {"damaged game file", "--game {F}", std::string("PGF 2.00") + std::string(100, '\0'), "Game file access error."},
-      {"missing file", "--board " + dir.Path("none.board"), "", "cannot open"},
-      {"no position", "--budget-ms 5", "", "give exactly one of"},
-      {"two positions", "--seed 1 --board {F}", full, "give exactly one of"},
-      {"bad budget", "--seed 1 --budget-ms soon", "", "bad value 'soon' for --budget-ms"},
-      {"unknown option", "--seed 1 --fast", "", "unknown option '--fast'"},
-      {"draws without a seed", "--board {F} --idle-draws 3", full, "--idle-draws and --upside-down go with --seed"},
+       "{F}: not a game position: kind " + std::to_string(first / 4) +
+           " stands 3 times; it can only be cleared from an even count\n"},
+      {"five of a kind", "--board {F}", changed(otherKindCell, first),
+       "{F}: not a game position: kind " + std::to_string(first / 4) + " stands 5 times; a kind has four tiles\n"},
+      {"a PaiId twice", "--board {F}", changed(0, sameKind),
+       "{F}: not a game position: PaiId " + std::to_string(sameKind) + " stands twice\n"},
+      {"short row", "--board {F}", shortRow, "{F}: not a board file: line 1: a row needs 18 cells\n"},
+      {"long row", "--board {F}", longRow, "{F}: not a board file: line 1: more than 8 rows of 18 cells\n"},
+      {"not a number", "{F}", full + "x\n", "{F}: not a board file: line 9: 'x' is not a PaiId or -1\n"},
+      {"short game file", "--game {F}", std::string("PGF 2.00") + std::string(100, '\0'),
+       "{F}: Game file access error.: 108 bytes; a game file has 2324\n"},
+      {"damaged game file", "--game {F}", std::string("PGF 2.00") + std::string(2316, '\x7f'),
+       "{F}: Game file contains illegal data.: its header, counts or tiles fail the game file's checks\n"},
+      {"missing file", "--board {N}", "", "{N}: cannot open the board: no such file\n"},
+      {"missing game file", "--game {N}", "", "{N}: Game file access error.: no such file\n"},
+      {"no position", "--budget-ms 5", "", "give exactly one of --board FILE, --game FILE, FILE or --seed S" + help},
+      {"two positions", "--seed 1 --board {F}", full, "give exactly one of --board FILE, --game FILE, FILE or --seed S" + help},
+      {"bad budget", "--seed 1 --budget-ms soon", "", "bad value 'soon' for --budget-ms" + help},
+      {"unknown option", "--seed 1 --fast", "", "unknown option '--fast'" + help},
+      {"draws without a seed", "--board {F} --idle-draws 3", full, "--idle-draws and --upside-down go with --seed" + help},
+  };
+  const std::string file = dir.Path("case.board");
+  const std::string none = dir.Path("none.board");
+  const auto fill = [&](std::string text) {
+    for (const auto& [mark, path] : {std::pair{"{F}", file}, std::pair{"{N}", none}}) {
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 3, path);
+    }
+    return text;
   };
   for (const Case& c : cases) {
-    std::string args = c.args;
-    if (const size_t at = args.find("{F}"); at != std::string::npos) {
-      args.replace(at, 3, "'" + dir.Write("case.board", c.text) + "'");
-    }
-    const ToolRun run = Tool(args);
+    dir.Write("case.board", c.text);
+    const ToolRun run = Tool(fill(c.args));
     EXPECT_EQ(run.status, 2) << c.name << ": " << run.out;
-    EXPECT_NE(run.out.find("plimo-tool solve: "), std::string::npos) << c.name << ": " << run.out;
-    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.name << ": " << run.out;
+    EXPECT_EQ(run.out, "plimo-tool solve: " + fill(c.message)) << c.name;
   }
 }
 

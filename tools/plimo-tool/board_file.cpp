@@ -1,8 +1,11 @@
 #include "board_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include "plimo/platform/win_error.h"
 
 namespace plimo::tool {
 namespace {
@@ -15,9 +18,12 @@ bool ParseInt(const std::string& text, int& value) {
 
 }  // namespace
 
-std::string ReadBoardFile(const std::string& path, engine::CellArray& board) {
+BoardProblem ReadBoardFile(const std::string& path, engine::CellArray& board) {
   std::ifstream in(path);
-  if (!in) return "cannot open '" + path + "'";
+  if (!in) return {kExitCannotRun, "cannot open the board", ErrorReason(platform::WinErrorFromErrno(errno))};
+  const auto refuse = [](int lineNo, const std::string& reason) {
+    return BoardProblem{kExitRefused, "not a board file", "line " + std::to_string(lineNo) + ": " + reason};
+  };
   std::string line;
   int row = 0;
   int lineNo = 0;
@@ -29,19 +35,16 @@ std::string ReadBoardFile(const std::string& path, engine::CellArray& board) {
     while (words >> word) {
       int value = 0;
       if (!ParseInt(word, value) || value < -1 || value >= engine::kTiles) {
-        return path + ":" + std::to_string(lineNo) + ": '" + word + "' is not a PaiId or -1";
+        return refuse(lineNo, "'" + word + "' is not a PaiId or -1");
       }
-      if (row >= engine::kRows) return path + ":" + std::to_string(lineNo) + ": more than 8 rows";
-      if (col >= engine::kCols) return path + ":" + std::to_string(lineNo) + ": a row needs 18 cells, found more";
+      if (row >= engine::kRows || col >= engine::kCols) return refuse(lineNo, "more than 8 rows of 18 cells");
       board[engine::CellIndex(col++, row)] = value;
     }
     if (col == 0) continue;  // blank line
-    if (col != engine::kCols) {
-      return path + ":" + std::to_string(lineNo) + ": a row needs 18 cells, found " + std::to_string(col);
-    }
+    if (col != engine::kCols) return refuse(lineNo, "a row needs 18 cells");
     ++row;
   }
-  if (row != engine::kRows) return path + ": 8 rows needed, found " + std::to_string(row);
+  if (row != engine::kRows) return {kExitRefused, "not a board file", "8 rows needed, found " + std::to_string(row)};
   return {};
 }
 

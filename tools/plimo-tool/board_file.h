@@ -4,11 +4,18 @@
 #include <string>
 
 #include "plimo/engine/board.h"
+#include "report.h"
 
 namespace plimo::tool {
 
-// Reads a board file into board. Returns "" on success, else what is wrong with the file (with its
-// name and line number). Each value is a PaiId 0..143 or -1 for an empty cell; blank lines are skipped.
-std::string ReadBoardFile(const std::string& path, engine::CellArray& board);
+struct BoardProblem {
+  int status = kExitOk;  // kExitCannotRun: the file cannot be opened; kExitRefused: it is no board file
+  std::string message;
+  std::string reason;
+};
+
+// Reads a board file into board: each value a PaiId 0..143 or -1 for an empty cell, blank lines
+// skipped. Status kExitOk when the file is one.
+BoardProblem ReadBoardFile(const std::string& path, engine::CellArray& board);
 
 }  // namespace plimo::tool

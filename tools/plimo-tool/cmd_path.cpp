@@ -5,6 +5,7 @@
 
 #include "board_file.h"
 #include "commands.h"
+#include "report.h"
 #include "plimo/engine/path.h"
 
 namespace plimo::tool {
@@ -16,10 +17,7 @@ constexpr const char* kUsage =
     "FILE holds 8 lines of 18 whitespace-separated cell values, row 0 first: a PaiId (0..143) or -1\n"
     "for an empty cell. Prints the path code joining (C1, R1) to (C2, R2) in decimal (0: no path).\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "plimo-tool path: %s\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return UsageError("path", message); }
 
 bool ParseInt(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
@@ -35,7 +33,8 @@ int RunPath(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(kUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitOk;
     }
     if (args[i] == "--board") {
       if (i + 1 >= args.size()) return Fail("--board needs a file name");
@@ -44,7 +43,7 @@ int RunPath(const Args& args) {
       cells.push_back(args[i]);
     }
   }
-  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2 (see --help)");
+  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2");
   int v[4] = {};
   for (int k = 0; k < 4; ++k) {
     if (!ParseInt(cells[k], v[k])) return Fail("'" + cells[k] + "' is not a number");
@@ -54,7 +53,9 @@ int RunPath(const Args& args) {
   }
   if (v[0] == v[2] && v[1] == v[3]) return Fail("the two cells must differ");
   engine::CellArray board{};
-  if (const std::string error = ReadBoardFile(boardFile, board); !error.empty()) return Fail(error);
+  if (const BoardProblem problem = ReadBoardFile(boardFile, board); problem.status != kExitOk) {
+    return Report(problem.status, "path", boardFile, problem.message, problem.reason);
+  }
   std::printf("%u\n", engine::ApPathCheck(board, v[0], v[1], v[2], v[3]));
   return 0;
 }

@@ -17,6 +17,8 @@ class QTimer;
 
 namespace plimo::platform::qt {
 class MessagePresenter;
+class FileChooser;
+class ColorChooser;
 }
 
 namespace plimo::app {
@@ -28,6 +30,8 @@ struct AppContext;
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
   platform::qt::MessagePresenter* messages = nullptr;
+  platform::qt::FileChooser* files = nullptr;
+  platform::qt::ColorChooser* colors = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
@@ -93,6 +97,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
   void ShowAbout();
+  void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);
