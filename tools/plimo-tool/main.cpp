@@ -19,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     {"path", "print the path code joining two cells of a board file", plimo::tool::RunPath},
     {"rank", "show, add to and merge rank files", plimo::tool::RunRank},
     {"game", "show a saved game file", plimo::tool::RunGame},
+    {"solve", "tell whether a position can be cleared, and print the removals that clear it", plimo::tool::RunSolve},
 };
 
 void PrintUsage(std::FILE* out) {
