@@ -172,6 +172,12 @@ class WorldRankTest : public WindowTest {
 
 const std::string kStoredName = "\"UserName\"=\"Taro\"\n";
 
+// A score waits (75432 ms) while the best time is 25 s, as after a later time below 30 s.
+const std::string kWaitingWithShortBest =
+    "\"GameInfo5\"=dword:ffffffff\n\"GameInfo3\"=dword:29752de\n\"GameInfo1\"=dword:455b886\n"
+    "\"GameInfo2\"=dword:11a98b8\n\"GameInfo0\"=\"AB12YZ\"\n\"GameInfo4\"=dword:" +
+    QString::number(25000u ^ 0x3A6C91D5u, 16).toStdString() + "\n";
+
 TEST_F(WorldRankTest, AFirstFastTimeIsSentAndAnAcceptedReplyClearsTheWaitingScore) {
   OpenWindow(kStoredName);
   ASSERT_FALSE(Enabled(ids::kCmdWorldRankRegist));
@@ -284,6 +290,21 @@ TEST_F(WorldRankTest, CancelKeepsTheScoreWaitingAcrossARestartWithTheSameCode) {
   EXPECT_FALSE(Enabled(ids::kCmdWorldRankRegist));
 }
 
+TEST_F(WorldRankTest, RegisterDuringAGameCancelsTheSelectionFirst) {
+  OpenWindow(kWaitingWithShortBest);
+  Key(Qt::Key_F2);
+  const auto pair = NextLegalPair(Data());
+  ASSERT_TRUE(pair);
+  Click(pair->first);
+  ASSERT_EQ(Game().State(), GameState::Selected);
+  const DialogRun run = Register([&](DialogDriver& d) {
+    EXPECT_EQ(Game().State(), GameState::Ready) << "the selection is cancelled before the dialog opens";
+    d.Click(kCancel);
+  });
+  EXPECT_TRUE(run.shown);
+  EXPECT_TRUE(Enabled(ids::kCmdWorldRankRegist));
+}
+
 TEST_F(WorldRankTest, RegisterDoesNothingWhenNothingWaits) {
   OpenWindow();
   EXPECT_FALSE(Register([](DialogDriver&) {}).shown);
@@ -294,12 +315,6 @@ TEST_F(WorldRankTest, ADamagedStoredCodeIsNotSent) {
   EXPECT_TRUE(Enabled(ids::kCmdWorldRankRegist));
   EXPECT_FALSE(Register([](DialogDriver&) {}).shown);
 }
-
-// A score waits (75432 ms) while the best time is 25 s, as after a later time below 30 s.
-const std::string kWaitingWithShortBest =
-    "\"GameInfo5\"=dword:ffffffff\n\"GameInfo3\"=dword:29752de\n\"GameInfo1\"=dword:455b886\n"
-    "\"GameInfo2\"=dword:11a98b8\n\"GameInfo0\"=\"AB12YZ\"\n\"GameInfo4\"=dword:" +
-    QString::number(25000u ^ 0x3A6C91D5u, 16).toStdString() + "\n";
 
 TEST_F(WorldRankTest, RegisterWithAShortBestTimeNeedsTheSexOther) {
   OpenWindow(kWaitingWithShortBest);
