@@ -24,6 +24,7 @@
 #include "plimo/settings/window_position.h"
 #include "template_dialog.h"
 #include "text_format.h"
+#include "world_rank_client.h"
 
 namespace plimo::app {
 namespace {
@@ -102,6 +103,12 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   Trace("CMainWnd::ApInitServe() Exit");
   Trace("CMainWnd::OnCreate() Exit");
 
+  worldRank_ = std::make_unique<WorldRankClient>(
+      *this, context_, *services_.messages, *services_.random, *services_.ticks,
+      WorldRankWindow{[this] { game_.ApSelCancel(); }, [this] { return game_.Data().DealUpsideDown != 0; },
+                      [this](bool on) { if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(on); }},
+      services_.worldRankServices);
+
   const QSize minArea = MinimumBoardArea();
   setMinimumSize(minArea.width(), minArea.height() + menuBar()->sizeHint().height() + statusHeight);
 }
@@ -122,6 +129,8 @@ void MainWindow::TraceMethod(std::string_view method, bool entering) {
 const render::BoardRenderer& MainWindow::Renderer() const { return view_->Renderer(); }
 
 bool MainWindow::LineShown() const { return view_->LineShown(); }
+
+WorldRankHandOver& MainWindow::WorldRank() { return *worldRank_; }
 
 void MainWindow::BuildMenus() {
   const auto run = [this](int id) { RunCommand(id); };
@@ -184,6 +193,8 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
     case ids::kCmdOptions: OnOptions(); break;
+    case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
+    case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }

@@ -183,6 +183,7 @@ class WindowTest : public ::testing::Test {
     services.beep = [this](unsigned hz, unsigned ms) { sounds_.beeps.emplace_back(hz, ms); };
     services.sleep = [this](unsigned ms) { sounds_.sleeps.push_back(ms); };
     services.startTimer = false;
+    services.worldRankServices = worldRankServices_;
     window_ = std::make_unique<MainWindow>(*context_, services);
 
     PlaceMainWindow(*window_, *context_);
@@ -259,6 +260,7 @@ class WindowTest : public ::testing::Test {
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;
+  WorldRankServices worldRankServices_;  // set before OpenWindow
   std::unique_ptr<settings::FileRegBackend> store_;
   std::unique_ptr<diag::TraceLog> trace_;
   std::unique_ptr<AppContext> context_;

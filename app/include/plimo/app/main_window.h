@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plimo/engine/game.h"
+#include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
 
 class QAction;
@@ -26,10 +27,13 @@ namespace plimo::app {
 class BoardWidget;
 class ClientView;
 class GameFileCommands;
+class WorldRankClient;
 struct AppContext;
+struct WorldRankHandOver;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
+  WorldRankServices worldRankServices;
   platform::qt::MessagePresenter* messages = nullptr;
   platform::qt::FileChooser* files = nullptr;
   platform::qt::ColorChooser* colors = nullptr;
@@ -59,6 +63,8 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   QString StatusText(int part) const { return statusTexts_[part]; }
   // Whether the joining line is on the screen.
   bool LineShown() const;
+  // The world ranking's bookkeeping, which takes a finished time after the local ranking.
+  WorldRankHandOver& WorldRank();
   // Tests receive the popup menu here instead of it being shown.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
   // The smallest client size (menu and status line excluded) the window allows.
@@ -117,6 +123,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   bool dealt_ = false;  // a game has been dealt in this run
   bool laidOut_ = false;
   bool firstPaintReported_ = false;
+  std::unique_ptr<WorldRankClient> worldRank_;
 };
 
 }  // namespace plimo::app
