@@ -226,52 +226,70 @@ void DecodeRow(const Layout& l, const uint8_t* in, Pixel* out, int32_t width) {
 // line, end of picture, a skip (dx, dy) or an absolute run padded to a whole word. Skipped pixels
 // stay black, as in a fresh bitmap; a run past the row's end is dropped rather than wrapped. The
 // stream may stop after the last row's end of line; stopping earlier is a cut-short picture.
-DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+// put(x, line, index) receives every pixel inside the picture; line 0 is the bottom row.
+// Returns false when the stream runs out of the input before the picture ends.
+template <typename Put>
+bool WalkRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset, Put&& put) {
   const DibInfoHeader& h = l.header;
   const int32_t width = h.biWidth;
   const int32_t height = h.biHeight;
   const bool fourBits = h.biBitCount == 4;
-  DibImage img;
-  img.header = h;
-  img.surface = Surface(width, height);
-  const auto cutShort = [&h] { return Failure(kDibTooShort, "run-length data ends before the picture does", h); };
   int32_t x = 0;
-  int32_t line = 0;  // 0 is the bottom row
-  const auto put = [&](uint32_t index) {
+  int32_t line = 0;
+  const auto emit = [&](uint32_t index) {
     if (x >= width) return;
-    img.surface.Row(height - 1 - line)[x] = PaletteColour(l.palette, index);
+    put(x, line, index);
     ++x;
   };
   const auto nibble = [](uint8_t byte, int i) { return (i & 1) ? byte & 0x0Fu : uint32_t{byte} >> 4; };
   uint64_t at = pixelOffset;
   while (line < height) {
-    if (!Fits(at, 2, d.size())) return cutShort();
+    if (!Fits(at, 2, d.size())) return false;
     const uint8_t count = d[at];
     const uint8_t value = d[at + 1];
     at += 2;
     if (count > 0) {
-      for (int i = 0; i < count; ++i) put(fourBits ? nibble(value, i) : value);
+      // Pixels past the row's end are dropped; no need to walk them.
+      const int n = std::min<int>(count, width - x);
+      for (int i = 0; i < n; ++i) emit(fourBits ? nibble(value, i) : value);
       continue;
     }
     if (value == 0) {
       x = 0;
       ++line;
     } else if (value == 1) {
-      return img;
+      return true;
     } else if (value == 2) {
-      if (!Fits(at, 2, d.size())) return cutShort();
+      if (!Fits(at, 2, d.size())) return false;
       x = std::min(x + d[at], width);
       line += d[at + 1];
       at += 2;
     } else {
       const uint64_t bytes = fourBits ? (uint64_t{value} + 1) / 2 : value;
-      if (!Fits(at, bytes, d.size())) return cutShort();
-      for (int i = 0; i < value; ++i) {
-        put(fourBits ? nibble(d[at + static_cast<uint64_t>(i / 2)], i) : d[at + static_cast<uint64_t>(i)]);
+      if (!Fits(at, bytes, d.size())) return false;
+      for (int i = 0; i < value && x < width; ++i) {
+        emit(fourBits ? nibble(d[at + static_cast<uint64_t>(i / 2)], i) : d[at + static_cast<uint64_t>(i)]);
       }
       at += (bytes + 1) / 2 * 2;
     }
   }
+  return true;
+}
+
+// The stream is walked once without a picture, so a stream that ends too early or lies outside
+// the input is refused before anything is allocated for the pixels it declares.
+DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  const DibInfoHeader& h = l.header;
+  if (!WalkRunLength(d, l, pixelOffset, [](int32_t, int32_t, uint32_t) {})) {
+    return Failure(kDibTooShort, "run-length data ends before the picture does", h);
+  }
+  DibImage img;
+  img.header = h;
+  img.surface = Surface(h.biWidth, h.biHeight);
+  const int32_t bottom = h.biHeight - 1;
+  WalkRunLength(d, l, pixelOffset, [&](int32_t x, int32_t line, uint32_t index) {
+    img.surface.Row(bottom - line)[x] = PaletteColour(l.palette, index);
+  });
   return img;
 }
 

@@ -107,6 +107,12 @@ class BoardRenderer {
   // Hands over a loaded wallpaper; it shows from the next ApWallSet.
   void SetWallpaper(Wallpaper wallpaper) { wall_ = std::move(wallpaper); }
   const Wallpaper& CurrentWallpaper() const { return wall_; }
+  // WallKind 0 and ApWallSet: the background becomes the plain ColorBack (a resumed game shows no
+  // wallpaper). The picture is kept; BoardBuffer is left for the caller to redraw.
+  void TurnWallpaperOff() {
+    wall_.kind = WallKind::None;
+    ApWallSet();
+  }
   // Copies all of WallBuffer over BoardBuffer (the wallpaper shown as the last pair goes).
   Rect ShowWallOverBoard();
 
