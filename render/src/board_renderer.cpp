@@ -36,11 +36,17 @@ BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSetting
   cur_.AutoSet = kTypeI;
 }
 
+BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettingsSource source, int32_t statusHeight)
+    : BoardRenderer(model, std::move(strips), RenderSettings{}, statusHeight) {
+  source_ = std::move(source);
+}
+
 const Surface& BoardRenderer::Strip() const { return cur_.AutoSet == kTypeII ? strips_.typeII : strips_.typeI; }
 
 void BoardRenderer::ApInitGraphic() {
-  cur_.AutoSet = ResolveTileSet(settings_.PaiType, sizeLevel_);
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const RenderSettings s = Settings();
+  cur_.AutoSet = ResolveTileSet(s.PaiType, sizeLevel_);
+  const Pixel back = PixelFromColorRef(s.ColorBack);
   // A fresh buffer starts in the background colour rather than undefined pixels.
   wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
   boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
@@ -72,6 +78,7 @@ Rect BoardRenderer::ApShowPai(int32_t col, int32_t row, int32_t highlight) {
 }
 
 Rect BoardRenderer::ApInitServe() {
+  Trace("CMainWnd::ApInitServe() Start");
   for (int32_t row = 0; row < engine::kRows; ++row) {
     for (int32_t col = 0; col < engine::kCols; ++col) ApPutPai(col, row, 0);
   }
@@ -88,16 +95,17 @@ Rect BoardRenderer::ApInitServe() {
     default:
       break;
   }
+  Trace("CMainWnd::ApInitServe() Exit");
   return BoardRect();
 }
 
-void BoardRenderer::SelectLevel(int32_t level) {
+void BoardRenderer::SelectLevel(int32_t level, const RenderSettings& s) {
   sizeLevel_ = level;
   cur_ = TileMetrics[static_cast<size_t>(level)];
-  cur_.AutoSet = ResolveTileSet(settings_.PaiType, level);
+  cur_.AutoSet = ResolveTileSet(s.PaiType, level);
   boardWidth_ = engine::kCols * cur_.CellW;
   boardHeight_ = engine::kRows * cur_.CellH;
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const Pixel back = PixelFromColorRef(s.ColorBack);
   wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
   boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
 }
@@ -113,14 +121,15 @@ WndSizeResult BoardRenderer::ApWndSize(int32_t type, int32_t cx, int32_t cy, boo
     model_.LineClear();
     result.lineCleared = true;
   }
-  bool repaint = settings_.WallStretch != 1;
+  const RenderSettings s = Settings();
+  bool repaint = s.WallStretch != 1;
   if (result.minimized) return result;
 
   result.WindowWidth = cx;
   result.WindowHeight = cy;
-  const int32_t level = (force || settings_.WallStretch == 1) ? ChooseSizeLevel(cx, cy - statusHeight_) : sizeLevel_;
+  const int32_t level = (force || s.WallStretch == 1) ? ChooseSizeLevel(cx, cy - statusHeight_) : sizeLevel_;
   if (level != sizeLevel_ || force) {
-    SelectLevel(level);
+    SelectLevel(level, s);
     ApWallSet();
     ApInitServe();
     repaint = true;
@@ -150,8 +159,15 @@ RepaintArea BoardRenderer::EraseLineArea() const {
 }
 
 void BoardRenderer::ApWallSet() {
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
-  const bool stretch = settings_.WallStretch == 1;
+  Trace("CMainWnd::ApWallSet() Start");
+  ComposeWall();
+  Trace("CMainWnd::ApWallSet() Exit", kTraceWallSetExitLevel);
+}
+
+void BoardRenderer::ComposeWall() {
+  const RenderSettings s = Settings();
+  const Pixel back = PixelFromColorRef(s.ColorBack);
+  const bool stretch = s.WallStretch == 1;
   // The picture's size as its header gives it; a top-down picture counts by its row count.
   const int32_t ww = std::min(wall_.WallWidth, wall_.picture.Width());
   const int32_t wh = std::min(std::abs(wall_.WallHeight), wall_.picture.Height());
@@ -193,19 +209,22 @@ Rect BoardRenderer::ShowWallOverBoard() {
   return BoardRect();
 }
 
-Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
-  settings_.ColorBack = colorRef;
+Rect BoardRenderer::RecomposeBackground() {
   ApWallSet();
   ApInitServe();
   return {0, 0, clientW_, clientH_};
 }
 
-void BoardRenderer::SetColorLine(uint32_t colorRef) { settings_.ColorLine = colorRef; }
+Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
+  settings_.ColorBack = colorRef;
+  return RecomposeBackground();
+}
 
 void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
   const int32_t w = std::max(clientW_, 0);
   const int32_t h = std::max(clientH_ - statusHeight_, 0);
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const RenderSettings s = Settings();
+  const Pixel back = PixelFromColorRef(s.ColorBack);
   if (out.Width() != w || out.Height() != h) {
     out = Surface(w, h, back);
   } else {
@@ -214,7 +233,7 @@ void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
   Blit(out, boardX_, boardY_, boardBuffer_, boardBuffer_.Bounds());
   DrawSunkenEdge(out, out.Bounds());
   if (line != nullptr) {
-    const Pixel colour = PixelFromColorRef(settings_.ColorLine);
+    const Pixel colour = PixelFromColorRef(s.ColorLine);
     for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, line->bars[static_cast<size_t>(i)], colour);
   }
 }
