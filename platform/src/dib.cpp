@@ -337,4 +337,40 @@ DibImage DecodePackedDib(std::span<const uint8_t> dib) {
   return DecodePixels(dib, layout, layout.tableEnd);
 }
 
+std::vector<uint8_t> EncodeBmpFile24(const Surface& surface) {
+  const auto width = static_cast<size_t>(std::max(surface.Width(), 0));
+  const auto height = static_cast<size_t>(std::max(surface.Height(), 0));
+  const size_t stride = (width * 3 + 3) / 4 * 4;
+  const size_t pixelOffset = kFileHeaderSize + kInfoHeaderSize;
+  std::vector<uint8_t> out(pixelOffset + stride * height, 0);
+  const auto put16 = [&out](size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  const auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v & 0xFFFFu);
+    put16(at + 2, v >> 16);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, static_cast<uint32_t>(pixelOffset));
+  put32(14, kInfoHeaderSize);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, static_cast<uint32_t>(stride * height));
+  for (size_t y = 0; y < height; ++y) {
+    const Pixel* in = surface.Row(static_cast<int32_t>(y));
+    uint8_t* row = out.data() + pixelOffset + stride * (height - 1 - y);
+    for (size_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<uint8_t>(in[x]);
+      row[3 * x + 1] = static_cast<uint8_t>(in[x] >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(in[x] >> 16);
+    }
+  }
+  return out;
+}
+
 }  // namespace plimo::platform

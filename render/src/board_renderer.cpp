@@ -30,6 +30,43 @@ void DrawSunkenEdge(Surface& out, const Rect& r) {
 
 }  // namespace
 
+void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, bool stretch) {
+  // The picture's size as its header gives it; a top-down picture counts by its row count.
+  const int32_t ww = std::min(wall.WallWidth, wall.picture.Width());
+  const auto wh = static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{wall.WallHeight}), wall.picture.Height()));
+  const Rect source = RectOfSize(0, 0, std::max(ww, 0), std::max(wh, 0));
+  const int32_t cx = (wallBuffer.Width() - ww) / 2;
+  const int32_t cy = (wallBuffer.Height() - wh) / 2;
+  switch (wall.kind) {
+    case WallKind::NotLoaded:
+      return;
+    case WallKind::None:
+      FillRect(wallBuffer, wallBuffer.Bounds(), back);
+      return;
+    case WallKind::File:
+    case WallKind::Library:
+      if (stretch) {
+        StretchBlit(wallBuffer, wallBuffer.Bounds(), wall.picture, source);
+      } else {
+        FillRect(wallBuffer, wallBuffer.Bounds(), back);
+        Blit(wallBuffer, cx, cy, wall.picture, source);
+      }
+      return;
+    case WallKind::LibraryMasked:
+      if (stretch) {
+        Surface composed(source.Width(), source.Height(), back);
+        Blit(composed, 0, 0, wall.mask, source, RasterOp::Or);
+        Blit(composed, 0, 0, wall.picture, source, RasterOp::And);
+        StretchBlit(wallBuffer, wallBuffer.Bounds(), composed, composed.Bounds());
+      } else {
+        FillRect(wallBuffer, wallBuffer.Bounds(), back);
+        Blit(wallBuffer, cx, cy, wall.mask, source, RasterOp::Or);
+        Blit(wallBuffer, cx, cy, wall.picture, source, RasterOp::And);
+      }
+      return;
+  }
+}
+
 BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettings settings, int32_t statusHeight)
     : model_(model), strips_(std::move(strips)), settings_(settings), statusHeight_(statusHeight) {
   cur_ = TileMetrics[kInitialSizeLevel];
@@ -166,42 +203,7 @@ void BoardRenderer::ApWallSet() {
 
 void BoardRenderer::ComposeWall() {
   const RenderSettings s = Settings();
-  const Pixel back = PixelFromColorRef(s.ColorBack);
-  const bool stretch = s.WallStretch == 1;
-  // The picture's size as its header gives it; a top-down picture counts by its row count.
-  const int32_t ww = std::min(wall_.WallWidth, wall_.picture.Width());
-  const int32_t wh = std::min(std::abs(wall_.WallHeight), wall_.picture.Height());
-  const Rect source = RectOfSize(0, 0, std::max(ww, 0), std::max(wh, 0));
-  const int32_t cx = (boardWidth_ - ww) / 2;
-  const int32_t cy = (boardHeight_ - wh) / 2;
-  switch (wall_.kind) {
-    case WallKind::NotLoaded:
-      return;
-    case WallKind::None:
-      FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
-      return;
-    case WallKind::File:
-    case WallKind::Library:
-      if (stretch) {
-        StretchBlit(wallBuffer_, wallBuffer_.Bounds(), wall_.picture, source);
-      } else {
-        FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
-        Blit(wallBuffer_, cx, cy, wall_.picture, source);
-      }
-      return;
-    case WallKind::LibraryMasked:
-      if (stretch) {
-        Surface composed(source.Width(), source.Height(), back);
-        Blit(composed, 0, 0, wall_.mask, source, RasterOp::Or);
-        Blit(composed, 0, 0, wall_.picture, source, RasterOp::And);
-        StretchBlit(wallBuffer_, wallBuffer_.Bounds(), composed, composed.Bounds());
-      } else {
-        FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
-        Blit(wallBuffer_, cx, cy, wall_.mask, source, RasterOp::Or);
-        Blit(wallBuffer_, cx, cy, wall_.picture, source, RasterOp::And);
-      }
-      return;
-  }
+  ComposeWallBuffer(wallBuffer_, wall_, PixelFromColorRef(s.ColorBack), s.WallStretch == 1);
 }
 
 Rect BoardRenderer::ShowWallOverBoard() {

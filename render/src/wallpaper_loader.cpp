@@ -62,14 +62,18 @@ int32_t WallpaperLoader::ApWallLoad(int32_t mode, const std::string& fileName, W
   Trace("CMainWnd::ApWallLoad() Start");
   platform::DibInfoHeader header;
   WallKind kind = WallKind::None;
+  lastDibError_ = 0;
+  lastLibraryResult_ = 0;
   if (mode == kWallModeAlways) {
     platform::Surface picture;
     const uint32_t err = LoadDibFile(fileName, &picture, &header);
+    lastDibError_ = err;
     if (err == 0) {
       wall.picture = std::move(picture);
       kind = WallKind::File;
     } else if (err == platform::kDibNotBitmap) {
       const int32_t r = ApWallLoadDLL(fileName, wall, header);
+      lastLibraryResult_ = r;
       if (r == kWallLibPicture) kind = WallKind::Library;
       if (r == kWallLibPictureAndMask) kind = WallKind::LibraryMasked;
     }

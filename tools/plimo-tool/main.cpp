@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
     {"path", "print the path code joining two cells of a board file", plimo::tool::RunPath},
     {"rank", "show, add to and merge rank files", plimo::tool::RunRank},
     {"game", "show a saved game file", plimo::tool::RunGame},
+    {"wall", "inspect a wallpaper file and render the board background it gives", plimo::tool::RunWall},
 };
 
 void PrintUsage(std::FILE* out) {

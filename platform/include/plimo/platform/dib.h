@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "plimo/platform/surface.h"
 
@@ -60,5 +61,8 @@ DibImage DecodeBmpFile(std::span<const uint8_t> file);
 
 // A packed DIB as stored in bitmap resources: information header, colour table, pixels.
 DibImage DecodePackedDib(std::span<const uint8_t> dib);
+
+// A BMP file of the surface: 40-byte header, 24 bits per pixel, bottom-up rows.
+std::vector<uint8_t> EncodeBmpFile24(const Surface& surface);
 
 }  // namespace plimo::platform

@@ -71,6 +71,11 @@ struct Wallpaper {
   int32_t WallHeight = 320;
 };
 
+// Composes a whole WallBuffer from the wallpaper: nothing for WallKind -1, back alone for 0, the
+// picture stretched over all of it or centred on back (cropped equally when larger), with the
+// mask combined first for kind 3. A top-down picture (negative WallHeight) shows upright.
+void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, bool stretch);
+
 struct WndSizeResult {
   bool minimized = false;
   bool lineCleared = false;  // the pending removal was completed first

@@ -58,6 +58,11 @@ class WallpaperLoader {
   // resource module is in place again afterwards.
   int32_t ApWallLoadDLL(const std::string& path, Wallpaper& wall, platform::DibInfoHeader& header);
 
+  // Why the last ApWallLoad in mode 1 gave kind 0: the LoadDibFile code, and when that was
+  // "not a bitmap file", the ApWallLoadDLL result. Both 0 after a successful load.
+  uint32_t LastDibError() const { return lastDibError_; }
+  int32_t LastLibraryResult() const { return lastLibraryResult_; }
+
   // Texts of the last library opened: its string 2 and the chosen picture's string.
   const std::string& WallLibText() const { return wallLibText_; }
   const std::string& WallPicText() const { return wallPicText_; }
@@ -69,6 +74,8 @@ class WallpaperLoader {
 
   engine::Random& random_;
   TraceSink trace_;
+  uint32_t lastDibError_ = 0;
+  int32_t lastLibraryResult_ = 0;
   std::string wallLibText_;
   std::string wallPicText_;
 };
