@@ -20,10 +20,11 @@ std::optional<platform::Surface> LoadBitmapSurface(uint16_t id) {
   return std::move(image.surface);
 }
 
+// String ids are taken whole: one outside 1..65535 names no string (bitmap ids, by contrast, are
+// cut to their low 16 bits as the platform's resource names are).
 std::optional<std::string> LoadText(int64_t id) {
-  const uint16_t resourceId = ResourceIdOf(id);
-  if (resourceId == 0) return std::nullopt;
-  return platform::LoadString(resourceId);
+  if (id < 1 || id > 0xFFFF) return std::nullopt;
+  return platform::LoadString(static_cast<uint16_t>(id));
 }
 
 // The header the platform reports for a picture held in the screen's format.

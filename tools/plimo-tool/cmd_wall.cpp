@@ -81,9 +81,8 @@ int LibraryInfo(const std::string& path) {
     const int64_t id = base + render::kWallLibIdsPerPicture * k;
     const uint16_t pictureId = render::ResourceIdOf(id);
     const uint16_t maskId = render::ResourceIdOf(id + 1);
-    const uint16_t textId = render::ResourceIdOf(id + 3);
     std::optional<std::string> text;
-    if (textId != 0) text = library.LoadString(textId);
+    if (id + 3 >= 1 && id + 3 <= 0xFFFF) text = library.LoadString(static_cast<uint16_t>(id + 3));
     std::string size = "missing";
     if (pictureId != 0) {
       if (const auto dib = library.LoadBitmap(pictureId)) {

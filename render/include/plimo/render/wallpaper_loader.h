@@ -38,7 +38,7 @@ inline constexpr int32_t kWallModeAtCompletion = 2;
 // to the first other character, 0 when there are none. Saturates instead of overflowing.
 int32_t AtoiValue(const std::string& text);
 
-// A resource id as the platform takes it: the low 16 bits; 0 names no resource.
+// A bitmap resource id as the platform takes it: the low 16 bits; 0 names no resource.
 uint16_t ResourceIdOf(int64_t id);
 
 class WallpaperLoader {
