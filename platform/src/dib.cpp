@@ -276,13 +276,10 @@ bool WalkRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOf
   return true;
 }
 
-// The stream is walked once without a picture, so a stream that ends too early or lies outside
-// the input is refused before anything is allocated for the pixels it declares.
+// Only for a stream already walked to its end by PixelsPresent: a stream that ends too early or
+// lies outside the input is refused before anything is allocated for the pixels it declares.
 DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
   const DibInfoHeader& h = l.header;
-  if (!WalkRunLength(d, l, pixelOffset, [](int32_t, int32_t, uint32_t) {})) {
-    return Failure(kDibTooShort, "run-length data ends before the picture does", h);
-  }
   DibImage img;
   img.header = h;
   img.surface = Surface(h.biWidth, h.biHeight);
@@ -293,19 +290,30 @@ DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t p
   return img;
 }
 
+// Whether the input holds every byte the pixels need; nothing is allocated for them.
+bool PixelsPresent(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  if (l.runLength) return WalkRunLength(d, l, pixelOffset, [](int32_t, int32_t, uint32_t) {});
+  const DibInfoHeader& h = l.header;
+  const int64_t height = h.biHeight < 0 ? -int64_t{h.biHeight} : int64_t{h.biHeight};
+  const uint64_t rowBits = uint64_t(h.biWidth) * h.biBitCount;
+  const uint64_t stride = (rowBits + 31) / 32 * 4;
+  // The last row need not carry its padding.
+  const uint64_t needed = stride * uint64_t(height - 1) + (rowBits + 7) / 8;
+  return Fits(pixelOffset, needed, d.size());
+}
+
 DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  if (!PixelsPresent(d, l, pixelOffset)) {
+    return Failure(kDibTooShort,
+                   l.runLength ? "run-length data ends before the picture does" : "pixel data cut short or outside the input",
+                   l.header);
+  }
   if (l.runLength) return DecodeRunLength(d, l, pixelOffset);
   const DibInfoHeader& h = l.header;
   const auto width = h.biWidth;
   const bool topDown = h.biHeight < 0;
   const auto height = static_cast<int32_t>(topDown ? -int64_t{h.biHeight} : int64_t{h.biHeight});
-  const uint64_t rowBits = uint64_t(width) * h.biBitCount;
-  const uint64_t stride = (rowBits + 31) / 32 * 4;
-  // The last row need not carry its padding.
-  const uint64_t needed = stride * uint64_t(height - 1) + (rowBits + 7) / 8;
-  if (!Fits(pixelOffset, needed, d.size())) {
-    return Failure(kDibTooShort, "pixel data cut short or outside the input", h);
-  }
+  const uint64_t stride = (uint64_t(width) * h.biBitCount + 31) / 32 * 4;
   DibImage img;
   img.header = h;
   img.surface = Surface(width, height);
@@ -328,6 +336,16 @@ DibImage DecodeBmpFile(std::span<const uint8_t> file) {
     return Failure(err, why, layout.header);
   }
   return DecodePixels(file, layout, Le32(file, 10));
+}
+
+uint32_t CheckPackedDib(std::span<const uint8_t> dib, DibInfoHeader* header, uint64_t* pixelOffset) {
+  Layout layout;
+  std::string why;
+  if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return err;
+  if (!PixelsPresent(dib, layout, layout.tableEnd)) return kDibTooShort;
+  if (header != nullptr) *header = layout.header;
+  if (pixelOffset != nullptr) *pixelOffset = layout.tableEnd;
+  return 0;
 }
 
 DibImage DecodePackedDib(std::span<const uint8_t> dib) {
