@@ -72,6 +72,8 @@ uint32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_
     ::close(fd);
     return kErrorAccessDenied;
   }
+  // One allocation for a regular file of a size we accept; the reads below still decide.
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= maxBytes) out.reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[8192];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);

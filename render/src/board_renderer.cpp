@@ -30,6 +30,26 @@ void DrawSunkenEdge(Surface& out, const Rect& r) {
 
 }  // namespace
 
+namespace {
+
+// Fills all of out with (back OR mask) AND picture, pixel for pixel from (0, 0); where the mask
+// is smaller than out, back alone is combined with the picture.
+void CombineMasked(Surface& out, const Surface& mask, const Surface& picture, Pixel back) {
+  const int32_t w = std::min(out.Width(), picture.Width());
+  const int32_t h = std::min(out.Height(), picture.Height());
+  const int32_t mw = std::min(w, mask.Width());
+  for (int32_t y = 0; y < h; ++y) {
+    Pixel* o = out.Row(y);
+    const Pixel* p = picture.Row(y);
+    const int32_t covered = y < mask.Height() ? mw : 0;
+    const Pixel* m = covered > 0 ? mask.Row(y) : nullptr;
+    for (int32_t x = 0; x < covered; ++x) o[x] = (back | m[x]) & p[x];
+    for (int32_t x = covered; x < w; ++x) o[x] = back & p[x];
+  }
+}
+
+}  // namespace
+
 void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, bool stretch) {
   // The picture's size as its header gives it; a top-down picture counts by its row count.
   const int32_t ww = std::min(wall.WallWidth, wall.picture.Width());
@@ -54,10 +74,13 @@ void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, b
       return;
     case WallKind::LibraryMasked:
       if (stretch) {
-        Surface composed(source.Width(), source.Height(), back);
-        Blit(composed, 0, 0, wall.mask, source, RasterOp::Or);
-        Blit(composed, 0, 0, wall.picture, source, RasterOp::And);
-        StretchBlit(wallBuffer, wallBuffer.Bounds(), composed, composed.Bounds());
+        // (back OR mask) AND picture at the picture's size, then scaled; a picture of the board's
+        // size is composed in place.
+        const bool sameSize = source.Width() == wallBuffer.Width() && source.Height() == wallBuffer.Height();
+        Surface composed;
+        Surface& target = sameSize ? wallBuffer : (composed = Surface(source.Width(), source.Height()));
+        CombineMasked(target, wall.mask, wall.picture, back);
+        if (!sameSize) StretchBlit(wallBuffer, wallBuffer.Bounds(), composed, composed.Bounds());
       } else {
         FillRect(wallBuffer, wallBuffer.Bounds(), back);
         Blit(wallBuffer, cx, cy, wall.mask, source, RasterOp::Or);
