@@ -158,7 +158,7 @@ Canvas NightOverWater() {
         const float n = Fbm(fx / 170.0f, depth / (1.5f + depth * 0.09f), 41, 4);
         water = water + Hex(0x1c2438) * ((n - 0.5f) * 0.9f);
         const float g = std::exp(-std::pow((fx - moonX) / (14.0f + 80.0f * t), 2.0f));
-        const float s = Smooth(0.5f, 0.72f, Fbm(fx / 7.0f, depth / (1.2f + depth * 0.012f), 43, 3));
+        const float s = Smooth(0.5f, 0.72f, Fbm(fx / 26.0f, depth / (1.0f + depth * 0.01f), 43, 3));
         water = water + Hex(0xb8b49c) * (0.55f * g * s * (1.0f - 0.6f * t));
         c.At(x, y) = water;
       }
