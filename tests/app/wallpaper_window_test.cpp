@@ -142,6 +142,33 @@ TEST_F(WallpaperWindowTest, AboutBitmapShowsTheLibraryTexts) {
   }
 }
 
+TEST_F(WallpaperWindowTest, PopupOffersAboutBitmapAfterALibraryGame) {
+  struct Case {
+    bool library;
+    bool enabled;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    OpenWindow(Stored(1, c.library ? WriteLibrary(true) : WriteBitmap(), "\"MenuPopup\"=dword:00000001\n"));
+    bool cleared = false;
+    uint32_t lastJoin = 0;
+    for (int deal = 0; deal < 30 && !cleared; ++deal) {
+      Key(Qt::Key_F2);
+      cleared = PlayOut(false, 500, lastJoin);
+    }
+    ASSERT_TRUE(cleared) << "no deal could be cleared";
+    ASSERT_EQ(Game().State(), GameState::Idle);
+    std::optional<bool> aboutBitmap;
+    Window().SetPopupHook([&](QMenu& menu) {
+      for (QAction* a : menu.actions()) {
+        if (a->text() == "&About Bitmap...") aboutBitmap = a->isEnabled();
+      }
+    });
+    Click({5, 3}, Qt::RightButton);
+    ASSERT_TRUE(aboutBitmap.has_value());
+    EXPECT_EQ(*aboutBitmap, c.enabled) << (c.library ? "library" : "bitmap file");
+  }
+}
+
 TEST_F(WallpaperWindowTest, GameStartTracesLoadingAndCompositionByLevel) {
   for (const int level : {1, 3}) {
     OpenWindow(Stored(1, WriteBitmap(), "\"TraceLevel\"=dword:0000000" + std::to_string(level) + "\n"));
