@@ -274,7 +274,7 @@ Canvas SandGarden() {
   };
   const std::array<Stone, 3> stones = {{{0.25f * W, 0.40f * H, 70, 48, 1}, {0.68f * W, 0.66f * H, 86, 54, 2},
                                         {0.86f * W, 0.24f * H, 40, 30, 3}}};
-  const float spacing = 15;
+  const float spacing = 18;
   const auto stoneEdge = [&](const Stone& s, float x, float y) {
     // Distance outside the stone's wobbly ellipse (negative inside), in pixels.
     const float dx = (x - s.x) / s.rx, dy = (y - s.y) / s.ry;
@@ -302,7 +302,7 @@ Canvas SandGarden() {
         col = col * (1.0f - 0.25f * Smooth(-10.0f, 0.0f, nearest));
       } else {
         // Rings around the stones out to a rake's reach, straight furrows elsewhere.
-        const float zone = 6 * spacing;
+        const float zone = 5 * spacing;
         const float phase = nearest < zone ? nearest / spacing : fy / spacing;
         const float slope = std::cos(2 * kPi * phase);
         const float wave = std::sin(2 * kPi * phase);
