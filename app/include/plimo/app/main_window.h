@@ -17,6 +17,8 @@ class QTimer;
 
 namespace plimo::platform::qt {
 class MessagePresenter;
+class FileChooser;
+class ColorChooser;
 }
 
 namespace plimo::render {
@@ -27,11 +29,14 @@ namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class GameFileCommands;
 struct AppContext;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
   platform::qt::MessagePresenter* messages = nullptr;
+  platform::qt::FileChooser* files = nullptr;
+  platform::qt::ColorChooser* colors = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
@@ -103,6 +108,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ShowCongratulations(uint32_t ms);
   void ShowAbout();
   void OnAboutBitmap();
+  void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);
@@ -111,6 +117,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WindowServices services_;
   engine::Game game_;
   std::unique_ptr<ClientView> view_;
+  std::unique_ptr<GameFileCommands> gameFiles_;
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
