@@ -52,23 +52,26 @@ TEST(WallTool, InfoByFileKind) {
   struct Case {
     std::string file;
     int status;
-    std::string out;
+    std::string out;  // the whole output, or after "plimo-tool wall info: FILE: " for a refusal
   };
   const Case cases[] = {
       {bmp, 0, "bitmap 30x12\n"},
       {lib, 0,
        "library \"Test pictures. \"\nbase 200\ncount 2\n200 20x10 mask \"picture 200\"\n"
        "208 21x11 no mask \"picture 208\"\n"},
-      {folder.Write("cut.bmp", cut), 1, "not a wallpaper: 0x20000102\n"},
-      {folder.Write("u.dll", ImageOf(unsigned_)), 1, "not a wallpaper: library result 1\n"},
-      {folder.Write("t.dll", Bytes(40, 't')), 1, "not a wallpaper: library result 3\n"},
-      {folder.Write("tiny.dll", Bytes{'t', 'e', 'x', 't'}), 1, "not a wallpaper: 0x20000102\n"},
-      {folder.Path("missing.bmp"), 1, "not a wallpaper: 0x00000002\n"},
+      {folder.Write("cut.bmp", cut), 1, "not a wallpaper: 0x20000102: the file is cut short\n"},
+      {folder.Write("u.dll", ImageOf(unsigned_)), 1,
+       "not a wallpaper: library result 1: no wallpaper signature, or no usable base and count\n"},
+      {folder.Write("t.dll", Bytes(40, 't')), 1,
+       "not a wallpaper: library result 3: neither a bitmap nor a resource library\n"},
+      {folder.Write("tiny.dll", Bytes{'t', 'e', 'x', 't'}), 1, "not a wallpaper: 0x20000102: the file is cut short\n"},
+      {folder.Path("missing.bmp"), 2, "not a wallpaper: 0x00000002: no such file\n"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Tool("info " + Q(c.file));
     EXPECT_EQ(run.status, c.status) << c.file;
-    EXPECT_EQ(run.out, c.out) << c.file;
+    const std::string prefix = c.status == 0 ? "" : "plimo-tool wall info: " + c.file + ": ";
+    EXPECT_EQ(run.out, prefix + c.out) << c.file;
   }
 }
 
@@ -117,14 +120,14 @@ TEST(WallTool, RenderComposesAsAGameStart) {
   run = Tool("render " + Q(folder.Path("missing.bmp")) + " --size 8x8 --out " + Q(out));
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("kind 0\n"), std::string::npos);
-  EXPECT_NE(run.out.find("0x00000002"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": not a wallpaper: 0x00000002: no such file\n"), std::string::npos) << run.out;
   EXPECT_EQ(ReadBack(out).At(7, 7), platform::PixelFromColorRef(0x008000));
 }
 
 TEST(WallTool, RefusesBadArguments) {
   for (const char* args : {"render x --size 0x5 --out o.bmp", "render x --size 5 --out o.bmp",
                            "render x --size 5x5 --back 12345 --out o.bmp", "render x --size 5x5", "info",
-                           "paint x"}) {
+                           "info a b", "paint x", "render x --size 5x5 --out /no/such/folder/o.bmp"}) {
     EXPECT_EQ(Tool(args).status, 2) << args;
   }
 }

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "commands.h"
+#include "report.h"
 #include "plimo/engine/random.h"
 #include "plimo/platform/dib.h"
 #include "plimo/platform/file_io.h"
 #include "plimo/platform/raster.h"
 #include "plimo/platform/resource_module.h"
+#include "plimo/platform/win_error.h"
 #include "plimo/render/board_renderer.h"
 #include "plimo/render/wallpaper_file.h"
 #include "plimo/render/wallpaper_loader.h"
@@ -21,14 +23,16 @@ constexpr const char* kWallUsage =
     "       plimo-tool wall render FILE --size WxH [--stretch] [--back RRGGBB] [--seed S] --out OUT.bmp\n"
     "\n"
     "info: for a bitmap file prints \"bitmap WxH\"; for a wallpaper library its description, base,\n"
-    "count and one line per picture (id, size, \"mask\" or \"no mask\", text); otherwise prints\n"
-    "\"not a wallpaper:\" with the bitmap loader's code (hexadecimal) or the library result, exit 1.\n"
+    "count and one line per picture (id, size, \"mask\" or \"no mask\", text). Any other file is\n"
+    "\"not a wallpaper:\" with the bitmap loader's code (hexadecimal, 0x2000010N) or the library\n"
+    "result (3 not a library, 1 not a usable wallpaper library).\n"
     "\n"
     "render: loads FILE as a game start with wallpaper mode 1 does (a library draws its picture\n"
     "with the game's generator seeded with S, default 1), composes the board background of the\n"
     "given size (stretched with --stretch, else centred on the background colour, default 008000)\n"
     "and writes it as a 24-bit bitmap file; prints \"kind N\". A file that does not load gives the\n"
-    "plain colour (kind 0) and the reason on stderr.\n";
+    "plain colour (kind 0) and the reason on stderr.\n"
+    "\n";
 
 // Texts are printed on one line, control characters escaped.
 std::string Quoted(const std::string& text) {
@@ -49,21 +53,52 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-int NotAWallpaper(const std::string& why) {
-  std::printf("not a wallpaper: %s\n", why.c_str());
-  return 1;
-}
-
 std::string Hex(uint32_t code) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", code);
   return buf;
 }
 
+// Plain words for a bitmap loader code.
+std::string DibReason(uint32_t code) {
+  switch (code) {
+    case platform::kDibFileTooLarge: return "the file is 4 GiB or larger";
+    case platform::kDibTooShort: return "the file is cut short";
+    case platform::kDibNotBitmap: return "the file does not begin with BM";
+    case platform::kDibBadHeader: return "a header size or bit count the loader does not take";
+    case platform::kErrorInvalidParameter: return "a picture the program cannot draw";
+    case platform::kErrorNotEnoughMemory: return "the picture is too large";
+    default: return ErrorReason(code);
+  }
+}
+
+std::string LibraryReason(int32_t result) {
+  switch (result) {
+    case render::kWallLibNotLoadable: return "neither a bitmap nor a resource library";
+    case render::kWallLibNotUsable: return "no wallpaper signature, or no usable base and count";
+    case render::kWallLibPictureMissing: return "the chosen picture is missing";
+    default: return "";
+  }
+}
+
+// A bitmap loader failure: codes of the file's contents are a refusal, the rest (open and read
+// failures) mean the file could not be read at all.
+int DibFailure(const std::string& command, const std::string& path, uint32_t code) {
+  const bool contents = (code >= platform::kDibFileTooLarge && code <= platform::kDibBadHeader) ||
+                        code == platform::kErrorInvalidParameter || code == platform::kErrorNotEnoughMemory;
+  return Report(contents ? kExitRefused : kExitCannotRun, command, path, "not a wallpaper: " + Hex(code),
+                DibReason(code));
+}
+
+int LibraryFailure(const std::string& path, int32_t result) {
+  return Report(kExitRefused, "wall info", path, "not a wallpaper: library result " + std::to_string(result),
+                LibraryReason(result));
+}
+
 int LibraryInfo(const std::string& path) {
   platform::ResourceModule library;
-  if (library.LoadFile(path) != 0) return NotAWallpaper("library result " + std::to_string(render::kWallLibNotLoadable));
-  const auto notUsable = [] { return NotAWallpaper("library result " + std::to_string(render::kWallLibNotUsable)); };
+  if (library.LoadFile(path) != 0) return LibraryFailure(path, render::kWallLibNotLoadable);
+  const auto notUsable = [&path] { return LibraryFailure(path, render::kWallLibNotUsable); };
   const auto signature = library.LoadString(render::kWallLibSignatureId);
   if (!signature || *signature != render::kWallLibrarySignature) return notUsable();
   if (library.LoadString(render::kWallLibRefuseId)) return notUsable();
@@ -108,7 +143,7 @@ int Info(const std::string& path) {
                 height < 0 ? " top-down" : "");
     return 0;
   }
-  if (err != platform::kDibNotBitmap) return NotAWallpaper(Hex(err));
+  if (err != platform::kDibNotBitmap) return DibFailure("wall info", path, err);
   return LibraryInfo(path);
 }
 
@@ -147,35 +182,34 @@ int Render(const Args& args) {
     if (a == "--stretch") {
       stretch = true;
     } else if (a == "--size" && hasValue) {
-      if (!ParseSize(args[++i], w, h)) return std::fputs("plimo-tool wall: --size wants WxH\n", stderr), 2;
+      if (!ParseSize(args[++i], w, h)) return UsageError("wall render", "--size wants WxH, each 1 to 32767");
       sized = true;
     } else if (a == "--back" && hasValue) {
       if (args[i + 1].size() != 6 || !ParseNumber(args[++i], 16, 0xFFFFFF, rgb)) {
-        return std::fputs("plimo-tool wall: --back wants RRGGBB\n", stderr), 2;
+        return UsageError("wall render", "--back wants RRGGBB");
       }
     } else if (a == "--seed" && hasValue) {
-      if (!ParseNumber(args[++i], 10, 0xFFFFFFFFu, seed)) return std::fputs("plimo-tool wall: bad --seed\n", stderr), 2;
+      if (!ParseNumber(args[++i], 10, 0xFFFFFFFFu, seed)) return UsageError("wall render", "--seed wants 0 to 4294967295");
     } else if (a == "--out" && hasValue) {
       out = args[++i];
     } else {
-      std::fputs(kWallUsage, stderr);
-      return 2;
+      return UsageError("wall render", "unknown argument " + a);
     }
   }
-  if (!sized || out.empty()) {
-    std::fputs(kWallUsage, stderr);
-    return 2;
-  }
+  if (!sized || out.empty()) return UsageError("wall render", "wants --size and --out");
   engine::Random random(seed);
   render::WallpaperLoader loader(random);
   render::Wallpaper wall;
   loader.ApWallLoad(render::kWallModeAlways, file, wall);
+  // Not loading is no failure here: the game then shows the plain colour, and so does the output.
   if (wall.kind == render::WallKind::None) {
-    if (loader.LastDibError() != platform::kDibNotBitmap) {
-      std::fprintf(stderr, "plimo-tool wall: %s not loaded: bitmap loader code %s\n", file.c_str(),
-                   Hex(loader.LastDibError()).c_str());
+    const uint32_t code = loader.LastDibError();
+    if (code != platform::kDibNotBitmap) {
+      Report(kExitOk, "wall render", file, "not a wallpaper: " + Hex(code), DibReason(code));
     } else {
-      std::fprintf(stderr, "plimo-tool wall: %s not loaded: library result %d\n", file.c_str(), loader.LastLibraryResult());
+      const int32_t result = loader.LastLibraryResult();
+      Report(kExitOk, "wall render", file, "not a wallpaper: library result " + std::to_string(result),
+             LibraryReason(result));
     }
   }
   const uint32_t colorRef = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
@@ -184,8 +218,7 @@ int Render(const Args& args) {
   render::ComposeWallBuffer(buffer, wall, back, stretch);
   const std::vector<uint8_t> bmp = platform::EncodeBmpFile24(buffer);
   if (const uint32_t err = platform::ReplaceFileAtomically(out, bmp)) {
-    std::fprintf(stderr, "plimo-tool wall: cannot write %s (error %u)\n", out.c_str(), err);
-    return 1;
+    return Report(kExitCannotRun, "wall render", out, "cannot write", ErrorReason(err));
   }
   std::printf("kind %d\n", static_cast<int>(wall.kind));
   return 0;
@@ -197,13 +230,17 @@ int RunWall(const Args& args) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::fputs(kWallUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitOk;
     }
   }
-  if (args.size() == 2 && args[0] == "info") return Info(args[1]);
-  if (args.size() >= 2 && args[0] == "render") return Render(args);
-  std::fputs(kWallUsage, stderr);
-  return 2;
+  if (!args.empty() && args[0] == "info") {
+    return args.size() == 2 ? Info(args[1]) : UsageError("wall info", "wants exactly one FILE");
+  }
+  if (!args.empty() && args[0] == "render") {
+    return args.size() >= 2 ? Render(args) : UsageError("wall render", "wants a FILE");
+  }
+  return UsageError("wall", "say info or render");
 }
 
 }  // namespace plimo::tool
