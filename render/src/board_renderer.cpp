@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "plimo/platform/raster.h"
 
@@ -14,6 +15,7 @@ using platform::PixelFromColorRef;
 using platform::RasterOp;
 using platform::RectOfSize;
 using platform::StretchBlit;
+using platform::StretchSourceIndex;
 
 // The sunken edge: dark above and left, light below and right, two rings deep.
 void DrawSunkenEdge(Surface& out, const Rect& r) {
@@ -32,19 +34,32 @@ void DrawSunkenEdge(Surface& out, const Rect& r) {
 
 namespace {
 
-// Fills all of out with (back OR mask) AND picture, pixel for pixel from (0, 0); where the mask
-// is smaller than out, back alone is combined with the picture.
-void CombineMasked(Surface& out, const Surface& mask, const Surface& picture, Pixel back) {
-  const int32_t w = std::min(out.Width(), picture.Width());
-  const int32_t h = std::min(out.Height(), picture.Height());
-  const int32_t mw = std::min(w, mask.Width());
-  for (int32_t y = 0; y < h; ++y) {
+// All of out from the source part of the picture scaled as StretchBlit scales, each pixel
+// (back OR mask) AND picture; where the mask is smaller than the picture, back alone is combined.
+// The same as composing at the picture's size and scaling afterwards, without the picture-sized
+// intermediate image.
+void StretchMasked(Surface& out, const Surface& mask, const Surface& picture, const Rect& source, Pixel back) {
+  const int32_t dw = out.Width(), dh = out.Height(), sw = source.Width(), sh = source.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  std::vector<int32_t> columns(static_cast<size_t>(dw));
+  for (int32_t x = 0; x < dw; ++x) columns[static_cast<size_t>(x)] = source.left + StretchSourceIndex(x, sw, dw);
+  for (int32_t y = 0; y < dh; ++y) {
+    const int32_t sy = source.top + StretchSourceIndex(y, sh, dh);
+    const Pixel* p = picture.Row(sy);
+    const Pixel* m = sy < mask.Height() ? mask.Row(sy) : nullptr;
+    const int32_t maskWidth = m != nullptr ? mask.Width() : 0;
     Pixel* o = out.Row(y);
-    const Pixel* p = picture.Row(y);
-    const int32_t covered = y < mask.Height() ? mw : 0;
-    const Pixel* m = covered > 0 ? mask.Row(y) : nullptr;
-    for (int32_t x = 0; x < covered; ++x) o[x] = (back | m[x]) & p[x];
-    for (int32_t x = covered; x < w; ++x) o[x] = back & p[x];
+    if (sw == dw && source.left == 0) {
+      // Unscaled rows (a picture of the board's width): straight through.
+      const int32_t covered = std::min(maskWidth, dw);
+      for (int32_t x = 0; x < covered; ++x) o[x] = (back | m[x]) & p[x];
+      for (int32_t x = covered; x < dw; ++x) o[x] = back & p[x];
+      continue;
+    }
+    for (int32_t x = 0; x < dw; ++x) {
+      const int32_t sx = columns[static_cast<size_t>(x)];
+      o[x] = (back | (sx < maskWidth ? m[sx] : 0u)) & p[sx];
+    }
   }
 }
 
@@ -74,13 +89,7 @@ void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, b
       return;
     case WallKind::LibraryMasked:
       if (stretch) {
-        // (back OR mask) AND picture at the picture's size, then scaled; a picture of the board's
-        // size is composed in place.
-        const bool sameSize = source.Width() == wallBuffer.Width() && source.Height() == wallBuffer.Height();
-        Surface composed;
-        Surface& target = sameSize ? wallBuffer : (composed = Surface(source.Width(), source.Height()));
-        CombineMasked(target, wall.mask, wall.picture, back);
-        if (!sameSize) StretchBlit(wallBuffer, wallBuffer.Bounds(), composed, composed.Bounds());
+        StretchMasked(wallBuffer, wall.mask, wall.picture, source, back);
       } else {
         FillRect(wallBuffer, wallBuffer.Bounds(), back);
         Blit(wallBuffer, cx, cy, wall.mask, source, RasterOp::Or);

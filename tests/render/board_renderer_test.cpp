@@ -441,6 +441,8 @@ TEST_F(Renderer, WallpaperCompositionByKindAndStretch) {
       {"masked centred", {WallKind::LibraryMasked, pic, mask, 100, 60}, 0, maskedCentred},
       {"masked, board-sized, stretched", {WallKind::LibraryMasked, boardSized, boardMask, 576, 320}, 1,
        [&](int32_t x, int32_t y) { return (kBack | boardMask.At(x, y)) & boardSized.At(x, y); }},
+      {"board-sized, stretched, mask smaller", {WallKind::LibraryMasked, boardSized, smallMask, 576, 320}, 1,
+       [&](int32_t x, int32_t y) { return (kBack | smallMask.At(x, y)) & boardSized.At(x, y); }},
       {"mask smaller than the picture", {WallKind::LibraryMasked, pic, smallMask, 100, 60}, 0,
        [&](int32_t x, int32_t y) {
          const int32_t px = x - 238, py = y - 130;
