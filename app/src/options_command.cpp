@@ -45,12 +45,9 @@ void MainWindow::OnOptions() {
     services_.messages->Show(this, context_.String(resources::kMsgOptionsNewGame), context_.title,
                              platform::qt::MessageIcon::Information);
   }
-  auto& renderer = view_->Renderer();
-  if (changes & settings::kChangedColorBack) {
-    renderer.SetColorBack(context_.settings.ColorBack);
-    board_->update();
-  }
-  if (changes & settings::kChangedColorLine) renderer.SetColorLine(context_.settings.ColorLine);
+  // The renderer reads the settings themselves: a new ColorLine paints the next line as it is;
+  // a new ColorBack needs the background composed again.
+  if (changes & settings::kChangedColorBack) RecomposeAfterColorChange();
   if (restart) RunCommand(resources::kCmdStart);
 }
 

@@ -131,9 +131,7 @@ void CWorldRankDlg::PutTexts() {
   SetTextOf(Control(kCommentField), Entry.comment);
   SetTextOf(Control(kMailField), Entry.mail);
   SetTextOf(Control(kHomePageField), Entry.homePage);
-  if (Entry.sex >= 0 && Entry.sex <= 2) {
-    if (auto* radio = qobject_cast<QAbstractButton*>(Control(kSexButtons[Entry.sex]))) radio->setChecked(true);
-  }
+  dialog_.CheckRadio(kSexButtons, Entry.sex);
 }
 
 void CWorldRankDlg::TakeTexts() {
@@ -142,14 +140,7 @@ void CWorldRankDlg::TakeTexts() {
   Entry.comment = TextOf(Control(kCommentField));
   Entry.mail = TextOf(Control(kMailField));
   Entry.homePage = TextOf(Control(kHomePageField));
-  Entry.sex = -1;
-  for (int i = 0; i < 3; ++i) {
-    const auto* radio = qobject_cast<const QAbstractButton*>(Control(kSexButtons[i]));
-    if (radio != nullptr && radio->isChecked()) {
-      Entry.sex = i;
-      break;
-    }
-  }
+  Entry.sex = dialog_.RadioIndex(kSexButtons);
 }
 
 // Typing stops at the limit in bytes of the code page, where the form's texts are bounded.

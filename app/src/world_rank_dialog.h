@@ -44,7 +44,6 @@ class CWorldRankDlg {
   void OnOK();
   void OnCommand(int id);
 
-  QDialog& Dialog() { return dialog_; }
   QWidget* Control(int id) const { return dialog_.Control(id); }
 
   int32_t ScoreTimeMs = 0;

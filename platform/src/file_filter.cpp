@@ -60,6 +60,19 @@ std::vector<FileFilter> ParseFileFilters(std::string_view resourceText) {
   return filters;
 }
 
+std::string NameFilterText(const FileFilter& filter) {
+  std::string stored, spaced;
+  for (const auto& pattern : filter.patterns) {
+    stored += (stored.empty() ? "" : ";") + pattern;
+    spaced += (spaced.empty() ? "" : " ") + pattern;
+  }
+  const std::string shown = "(" + stored + ")";
+  if (filter.description.ends_with(shown)) {
+    return filter.description.substr(0, filter.description.size() - shown.size()) + "(" + spaced + ")";
+  }
+  return filter.description + " (" + spaced + ")";
+}
+
 std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
   std::string result(path);
   if (extension.empty()) return result;

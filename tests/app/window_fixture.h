@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,8 +59,10 @@ class ScriptedFiles final : public platform::qt::FileChooser {
  public:
   std::vector<std::optional<QString>> answers;
   std::vector<platform::qt::FileChooserRequest> requests;
+  std::function<void()> during;  // runs while a chooser is open, as the timer does under a real one
   std::optional<QString> Choose(QWidget* /*parent*/, const platform::qt::FileChooserRequest& request) override {
     requests.push_back(request);
+    if (during) during();
     return requests.size() <= answers.size() ? answers[requests.size() - 1] : std::nullopt;
   }
 };

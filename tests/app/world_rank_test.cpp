@@ -12,6 +12,7 @@
 #include "plimo/app/world_rank_hand_over.h"
 #include "plimo/online/score_code.h"
 #include "plimo/platform/http_post.h"
+#include "plimo/platform/resource_module.h"
 #include "plimo/platform/system.h"
 #include "plimo/resources/resource_ids.h"
 #include "plimo/settings/reg_key.h"
@@ -172,6 +173,12 @@ class WorldRankTest : public WindowTest {
 
 const std::string kStoredName = "\"UserName\"=\"Taro\"\n";
 
+// A score waits (75432 ms) while the best time is 25 s, as after a later time below 30 s.
+const std::string kWaitingWithShortBest =
+    "\"GameInfo5\"=dword:ffffffff\n\"GameInfo3\"=dword:29752de\n\"GameInfo1\"=dword:455b886\n"
+    "\"GameInfo2\"=dword:11a98b8\n\"GameInfo0\"=\"AB12YZ\"\n\"GameInfo4\"=dword:" +
+    QString::number(25000u ^ 0x3A6C91D5u, 16).toStdString() + "\n";
+
 TEST_F(WorldRankTest, AFirstFastTimeIsSentAndAnAcceptedReplyClearsTheWaitingScore) {
   OpenWindow(kStoredName);
   ASSERT_FALSE(Enabled(ids::kCmdWorldRankRegist));
@@ -284,6 +291,46 @@ TEST_F(WorldRankTest, CancelKeepsTheScoreWaitingAcrossARestartWithTheSameCode) {
   EXPECT_FALSE(Enabled(ids::kCmdWorldRankRegist));
 }
 
+TEST_F(WorldRankTest, ANewScoreWaitsEvenWhenTheDialogCannotBeShown) {
+  OpenWindow(kStoredName);
+  // A language library without the submission dialog.
+  const platform::ResourceModule empty;
+  const platform::ResourceModule* previous = platform::SetCurrentResourceModule(&empty);
+  const DialogRun missing = Finish(70000, [](DialogDriver&) {});
+  platform::SetCurrentResourceModule(previous);
+  EXPECT_FALSE(missing.shown);
+  EXPECT_EQ(StoredDword("GameInfo5"), 0xFFFFFFFFu);
+  EXPECT_EQ(StoredDword("GameInfo4"), 70000u ^ 0x3A6C91D5u);
+  EXPECT_TRUE(Enabled(ids::kCmdWorldRankRegist));
+
+  const DialogRun later = Register([](DialogDriver& d) {
+    d.Click(kMale);
+    d.Type(kMail, "m");
+    d.Click(kOk);
+  });
+  ASSERT_TRUE(later.shown);
+  const auto requests = poster_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto decoded = online::DecodeScoreCode(Hush(requests[0].body));
+  ASSERT_TRUE(decoded) << requests[0].body;
+  EXPECT_EQ(decoded->timeMs, 70000u);
+}
+
+TEST_F(WorldRankTest, RegisterDuringAGameCancelsTheSelectionFirst) {
+  OpenWindow(kWaitingWithShortBest);
+  Key(Qt::Key_F2);
+  const auto pair = NextLegalPair(Data());
+  ASSERT_TRUE(pair);
+  Click(pair->first);
+  ASSERT_EQ(Game().State(), GameState::Selected);
+  const DialogRun run = Register([&](DialogDriver& d) {
+    EXPECT_EQ(Game().State(), GameState::Ready) << "the selection is cancelled before the dialog opens";
+    d.Click(kCancel);
+  });
+  EXPECT_TRUE(run.shown);
+  EXPECT_TRUE(Enabled(ids::kCmdWorldRankRegist));
+}
+
 TEST_F(WorldRankTest, RegisterDoesNothingWhenNothingWaits) {
   OpenWindow();
   EXPECT_FALSE(Register([](DialogDriver&) {}).shown);
@@ -294,12 +341,6 @@ TEST_F(WorldRankTest, ADamagedStoredCodeIsNotSent) {
   EXPECT_TRUE(Enabled(ids::kCmdWorldRankRegist));
   EXPECT_FALSE(Register([](DialogDriver&) {}).shown);
 }
-
-// A score waits (75432 ms) while the best time is 25 s, as after a later time below 30 s.
-const std::string kWaitingWithShortBest =
-    "\"GameInfo5\"=dword:ffffffff\n\"GameInfo3\"=dword:29752de\n\"GameInfo1\"=dword:455b886\n"
-    "\"GameInfo2\"=dword:11a98b8\n\"GameInfo0\"=\"AB12YZ\"\n\"GameInfo4\"=dword:" +
-    QString::number(25000u ^ 0x3A6C91D5u, 16).toStdString() + "\n";
 
 TEST_F(WorldRankTest, RegisterWithAShortBestTimeNeedsTheSexOther) {
   OpenWindow(kWaitingWithShortBest);

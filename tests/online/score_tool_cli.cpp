@@ -53,7 +53,7 @@ TEST(ScoreTool, Commands) {
       {"decode", std::string("score decode ") + kCode, "C", 0,
        "time 75432 ms (01'15.432)\ncompleted 2009/03/07 14:05:09\nupside down no\nrandom digit 4\n"},
       {"decode a damaged code", "score decode 434715827272666218520249", "C", 1,
-       "plimo-tool score decode: not a valid score code\n"},
+       "plimo-tool score decode: not a valid score code: not 24 digits, a check digit wrong, or a field out of range\n"},
       {"form", "score form " + kForm, "C", 0,
        std::string("hush=") + kCode +
            "&sex=F&score=AB12YZ&ver=V2.12&engname=Tom%26nbsp%3B%26amp%3B%26nbsp%3BJerry&mailto=a%40b%2Ec\n"},
@@ -62,19 +62,37 @@ TEST(ScoreTool, Commands) {
            "&sex=F&score=AB12YZ&ver=V2.12&engname=Tom%26nbsp%3B%26amp%3B%26nbsp%3BJerry&comment=%83%41"
            "&mailto=a%40b%2Ec\n"},
       {"Japanese comment outside the Japanese code page", "score form " + kForm + " --comment 'ア'", "C", 2,
-       "Contains invalid character. (--comment)\n"},
+       "plimo-tool score form: Contains invalid character.: --comment has a character the game does not send in "
+       "code page 1252\n"},
       {"double-byte name", std::string("score form --code ") + kCode + " --sex M --id A1 --name 'タロウ' --mail m",
-       "ja_JP.UTF-8", 2, "Contains invalid character. (--name)\n"},
+       "ja_JP.UTF-8", 2,
+       "plimo-tool score form: Contains invalid character.: --name has a character the game does not send in code "
+       "page 932\n"},
       {"home page with a tab", "score form " + kForm + " --homepage \"$(printf 'a\\tb')\"", "C", 2,
-       "Contains invalid character. (--homepage)\n"},
+       "plimo-tool score form: Contains invalid character.: --homepage has a character the game does not send in "
+       "code page 1252\n"},
       {"empty mail", std::string("score form --code ") + kCode + " --sex M --id A1 --name n --mail ''", "C", 2,
-       "plimo-tool score: --mail must not be empty\n"},
+       "plimo-tool score form: --mail must not be empty (see 'plimo-tool score form --help')\n"},
       {"a long time as Male", "score form --code 434715827272666218520248 --sex M --id A1 --name n --mail m", "C",
        0, std::string("hush=") + kCode + "&sex=M&score=A1&ver=V2.12&engname=n&mailto=m\n"},
       {"code with a separator", "score form --code '1&x=2' --sex M --id A1 --name n --mail m", "C", 2,
-       "plimo-tool score: --code wants digits\n"},
+       "plimo-tool score form: --code wants digits (see 'plimo-tool score form --help')\n"},
       {"id in small letters", "score form --code 1 --sex M --id ab --name n --mail m", "C", 2,
-       "plimo-tool score: --id wants letters A-Z and digits\n"},
+       "plimo-tool score form: --id wants letters A-Z and digits (see 'plimo-tool score form --help')\n"},
+      {"form without an id", "score form --code 1 --sex M --name n --mail m", "C", 2,
+       "plimo-tool score form: --id is missing (see 'plimo-tool score form --help')\n"},
+      {"send without a server", "score send " + kForm, "C", 2,
+       "plimo-tool score send: --server is missing (see 'plimo-tool score send --help')\n"},
+      {"send to a path not from the root", "score send --server h --cgi x.cgi " + kForm, "C", 2,
+       "plimo-tool score send: --cgi wants a path from the root (see 'plimo-tool score send --help')\n"},
+      {"code without a digit", "score code --time 1 --date '2009/03/07 14:05:09'", "C", 2,
+       "plimo-tool score code: --digit is missing (see 'plimo-tool score code --help')\n"},
+      {"code with a time that is no number", "score code --time 1.5 --date '2009/03/07 14:05:09' --digit 1", "C", 2,
+       "plimo-tool score code: --time wants milliseconds, not '1.5' (see 'plimo-tool score code --help')\n"},
+      {"decode without a code", "score decode", "C", 2,
+       "plimo-tool score decode: CODE is missing (see 'plimo-tool score decode --help')\n"},
+      {"an unknown subcommand", "score upload", "C", 2,
+       "plimo-tool score: unknown subcommand 'upload' (see 'plimo-tool score --help')\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args, c.locale);
@@ -91,7 +109,9 @@ TEST(ScoreTool, ShortTimeNeedsTheSexOther) {
   const std::string shortCode = code.out.substr(0, 24);
   const ToolRun male = Tool("score form --code " + shortCode + " --sex M --id A1 --name n --mail m");
   EXPECT_EQ(male.status, 2);
-  EXPECT_EQ(male.out, "Invalid sex. (Impossible time for that sex)\n");
+  EXPECT_EQ(male.out,
+            "plimo-tool score form: Invalid sex. (Impossible time for that sex): a time below 30 s is sent only with "
+            "--sex O\n");
   EXPECT_EQ(Tool("score form --code " + shortCode + " --sex O --id A1 --name n --mail m").status, 0);
 }
 
@@ -125,7 +145,7 @@ TEST(ScoreTool, SendToAClosedPortFailsWithTheInternetError) {
   }
   const ToolRun run = Tool("score send --server " + host + " " + kForm);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "Internet error ( 2 - 12029 )\n");
+  EXPECT_EQ(run.out, "plimo-tool score send: Internet error ( 2 - 12029 ): nothing answers at " + host + "\n");
 }
 
 }  // namespace

@@ -19,6 +19,24 @@ TEST(FileFilter, ResourceFiltersBecomeDescriptionAndPatterns) {
   EXPECT_EQ(ParseFileFilters("A|*.a|B").size(), 1u) << "an odd tail is ignored";
 }
 
+TEST(FileFilter, NameFiltersShowEachPatternOnce) {
+  struct Case {
+    const char* resource;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Plimo Game File(*.plm)|*.plm||", "Plimo Game File(*.plm)"},
+      {"Pictures (*.bmp;*.dib)|*.bmp;*.dib||", "Pictures (*.bmp *.dib)"},
+      {"Rank File(*.prk,*.rnk)|*.prk;*.rnk||", "Rank File(*.prk,*.rnk) (*.prk *.rnk)"},
+      {"Bitmap|*.bmp||", "Bitmap (*.bmp)"},
+  };
+  for (const auto& c : cases) {
+    const auto filters = ParseFileFilters(c.resource);
+    ASSERT_EQ(filters.size(), 1u) << c.resource;
+    EXPECT_EQ(NameFilterText(filters[0]), c.shown);
+  }
+}
+
 TEST(FileFilter, DefaultExtensionOnlyWhenTheNameHasNone) {
   struct Case {
     const char* path;

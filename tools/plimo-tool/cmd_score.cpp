@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "report.h"
 #include "plimo/online/entry_rules.h"
 #include "plimo/online/score_code.h"
 #include "plimo/online/score_exchange.h"
@@ -47,8 +48,8 @@ constexpr const char* kSendUsage =
     "  failed (with the game's internet error message).\n";
 
 void PrintScoreUsage(std::FILE* out) {
-  std::fprintf(out, "%s\n%s\n%s%s\n%s%s", kCodeUsage, kDecodeUsage, kFormUsage, kFormOptions, kSendUsage,
-               kFormOptions);
+  std::fprintf(out, "%s\n%s\n%s%s\n%s%s\n%s", kCodeUsage, kDecodeUsage, kFormUsage, kFormOptions, kSendUsage,
+               kFormOptions, kExitStatusHelp);
 }
 
 bool WantsHelp(const Args& args) {
@@ -61,10 +62,6 @@ std::string Text(uint16_t id, const char* fallback) {
   return resources::ProgramModule().LoadString(id).value_or(fallback);
 }
 
-int UsageError(const char* usage) {
-  std::fputs(usage, stderr);
-  return 2;
-}
 
 std::optional<uint32_t> ParseNumber(const std::string& text) {
   uint32_t value = 0;
@@ -94,33 +91,41 @@ int Code(const Args& args) {
     const bool hasValue = i + 1 < args.size();
     if (a == "--time" && hasValue) {
       timeMs = ParseNumber(args[++i]);
+      if (!timeMs) return UsageError("score code", "--time wants milliseconds, not '" + args[i] + "'");
     } else if (a == "--date" && hasValue) {
       when = ParseDate(args[++i]);
-      if (!when) return UsageError("plimo-tool score code: --date wants \"YYYY/MM/DD HH:MM:SS\"\n");
+      if (!when) return UsageError("score code", "--date wants \"YYYY/MM/DD HH:MM:SS\", not '" + args[i] + "'");
     } else if (a == "--digit" && hasValue) {
       digit = ParseNumber(args[++i]);
+      if (!digit) return UsageError("score code", "--digit wants a digit, not '" + args[i] + "'");
     } else if (a == "--upside-down") {
       upsideDown = true;
+    } else if (a.starts_with("--") && !hasValue) {
+      return UsageError("score code", a + " needs a value");
     } else {
-      return UsageError(kCodeUsage);
+      return UsageError("score code", "unexpected argument '" + a + "'");
     }
   }
-  if (!timeMs || !when || !digit) return UsageError(kCodeUsage);
+  if (!timeMs) return UsageError("score code", "--time is missing");
+  if (!when) return UsageError("score code", "--date is missing");
+  if (!digit) return UsageError("score code", "--digit is missing");
   const std::string code = FormatScoreCode(*timeMs, *when, upsideDown, static_cast<int>(*digit));
   if (code.empty()) {
-    return UsageError("plimo-tool score code: the values do not fit a score code (time below 600000 ms, a real "
-                      "date in the years 2000-2999, digit 0-9)\n");
+    return UsageError("score code",
+                      "the values do not fit a score code (a time below 600000 ms, a real date in the years "
+                      "2000-2999, a digit 0-9)");
   }
   std::printf("%s\n", code.c_str());
   return 0;
 }
 
 int Decode(const Args& args) {
-  if (args.size() != 2) return UsageError(kDecodeUsage);
+  if (args.size() < 2) return UsageError("score decode", "CODE is missing");
+  if (args.size() > 2) return UsageError("score decode", "unexpected argument '" + args[2] + "'");
   const auto decoded = DecodeScoreCode(args[1]);
   if (!decoded) {
-    std::fprintf(stderr, "plimo-tool score decode: not a valid score code\n");
-    return 1;
+    return Report(kExitRefused, "score decode", {}, "not a valid score code",
+                  "not 24 digits, a check digit wrong, or a field out of range");
   }
   const auto& t = decoded->completion;
   const uint32_t ms = decoded->timeMs;
@@ -148,11 +153,12 @@ struct FormRequest {
 };
 
 // Reads the form options (and, for send, --server and --cgi). 0, or the exit status of an error.
-int ParseForm(const Args& args, bool forSend, const char* usage, FormRequest& form) {
+int ParseForm(const Args& args, bool forSend, const char* command, FormRequest& form) {
   std::optional<std::string> code, sex, id, name, mail;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (i + 1 >= args.size()) return UsageError(usage);
+    if (!a.starts_with("--")) return UsageError(command, "unexpected argument '" + a + "'");
+    if (i + 1 >= args.size()) return UsageError(command, a + " needs a value");
     const std::string& v = args[++i];
     if (a == "--code") code = v;
     else if (a == "--sex") sex = v;
@@ -164,17 +170,21 @@ int ParseForm(const Args& args, bool forSend, const char* usage, FormRequest& fo
     else if (a == "--homepage") form.entry.homePage = v;
     else if (forSend && a == "--server") form.server = v;
     else if (forSend && a == "--cgi") form.cgi = v;
-    else return UsageError(usage);
+    else return UsageError(command, "unexpected argument '" + a + "'");
   }
-  if (!code || !sex || !id || !name || !mail || (forSend && form.server.empty())) return UsageError(usage);
+  if (forSend && form.server.empty()) return UsageError(command, "--server is missing");
+  for (const auto& [option, value] : {std::pair{"--code", &code}, {"--sex", &sex}, {"--id", &id}, {"--name", &name},
+                                      {"--mail", &mail}}) {
+    if (!*value) return UsageError(command, std::string(option) + " is missing");
+  }
   // Both go into the body unencoded: anything else would change the body's structure.
-  if (!OnlyOf(*code, IsDigit)) return UsageError("plimo-tool score: --code wants digits\n");
-  if (!OnlyOf(*id, IsIdChar)) return UsageError("plimo-tool score: --id wants letters A-Z and digits\n");
+  if (!OnlyOf(*code, IsDigit)) return UsageError(command, "--code wants digits");
+  if (!OnlyOf(*id, IsIdChar)) return UsageError(command, "--id wants letters A-Z and digits");
   if (*sex == "M") form.entry.sex = 0;
   else if (*sex == "F") form.entry.sex = 1;
   else if (*sex == "O") form.entry.sex = 2;
-  else return UsageError("plimo-tool score: --sex wants M, F or O\n");
-  if (forSend && (form.cgi.empty() || form.cgi[0] != '/')) return UsageError("plimo-tool score: --cgi wants a path\n");
+  else return UsageError(command, "--sex wants M, F or O");
+  if (forSend && !form.cgi.starts_with('/')) return UsageError(command, "--cgi wants a path from the root");
   form.code = *code;
   form.playerId = *id;
   form.entry.name = *name;
@@ -195,7 +205,7 @@ const char* FieldOption(EntryField field) {
 }
 
 // The body the game would send, or the exit status when the game would refuse the entry.
-int BodyOf(const FormRequest& form, uint32_t codePage, std::string& body) {
+int BodyOf(const char* command, const FormRequest& form, uint32_t codePage, std::string& body) {
   // A code that does not decode carries no time; only a decoded short time needs the sex Other.
   const auto decoded = DecodeScoreCode(form.code);
   const auto timeMs = decoded ? static_cast<int32_t>(decoded->timeMs) : kPlausibleTimeMs;
@@ -203,25 +213,36 @@ int BodyOf(const FormRequest& form, uint32_t codePage, std::string& body) {
   if (!verdict.accepted) {
     const char* option = FieldOption(verdict.focus);
     if (verdict.message == kMsgInvalidCharacter) {
-      std::fprintf(stderr, "%s (%s)\n", Text(kMsgInvalidCharacter, "Contains invalid character.").c_str(), option);
-    } else if (verdict.message == kMsgInvalidSex) {
-      std::fprintf(stderr, "%s\n", Text(kMsgInvalidSex, "Invalid sex. (Impossible time for that sex)").c_str());
-    } else {
-      std::fprintf(stderr, "plimo-tool score: %s must not be empty\n", option);
+      return Report(kExitCannotRun, command, {}, Text(kMsgInvalidCharacter, "Contains invalid character."),
+                    std::string(option) + " has a character the game does not send in code page " +
+                        std::to_string(codePage));
     }
-    return 2;
+    if (verdict.message == kMsgInvalidSex) {
+      return Report(kExitCannotRun, command, {}, Text(kMsgInvalidSex, "Invalid sex. (Impossible time for that sex)"),
+                    "a time below 30 s is sent only with --sex O");
+    }
+    return UsageError(command, std::string(option) + " must not be empty");
   }
   body = BuildScoreForm(FormOfEntry(form.entry, form.code, form.playerId, codePage), codePage);
   return 0;
+}
+
+std::string ExchangeFailure(uint32_t error, const std::string& server) {
+  switch (error) {
+    case platform::kInternetNameNotResolved: return "the name of " + server + " is not known";
+    case platform::kInternetCannotConnect: return "nothing answers at " + server;
+    case platform::kInternetTimeout: return server + " did not answer in time";
+    default: return "the exchange with " + server + " failed";
+  }
 }
 
 uint32_t LocaleCodePage() { return platform::CodePageForLanguage(resources::UserDefaultLanguageId()); }
 
 int Form(const Args& args) {
   FormRequest form;
-  if (const int status = ParseForm(args, false, kFormUsage, form); status != 0) return status;
+  if (const int status = ParseForm(args, false, "score form", form); status != 0) return status;
   std::string body;
-  if (const int status = BodyOf(form, LocaleCodePage(), body); status != 0) return status;
+  if (const int status = BodyOf("score form", form, LocaleCodePage(), body); status != 0) return status;
   std::fwrite(body.data(), 1, body.size(), stdout);
   std::fputc('\n', stdout);
   return 0;
@@ -229,20 +250,20 @@ int Form(const Args& args) {
 
 int Send(const Args& args) {
   FormRequest form;
-  if (const int status = ParseForm(args, true, kSendUsage, form); status != 0) return status;
+  if (const int status = ParseForm(args, true, "score send", form); status != 0) return status;
   const uint32_t codePage = LocaleCodePage();
   std::string body;
-  if (const int status = BodyOf(form, codePage, body); status != 0) return status;
+  if (const int status = BodyOf("score send", form, codePage, body); status != 0) return status;
   platform::http::CurlHttpPoster poster;
   const ExchangeOutcome out = SendScoreForm(body, form.server, form.cgi, kAgent, poster);
   if (!out.replyReceived) {
     const std::string text = Text(resources::kMsgInternetError, "Internet error ( %d - %d )");
-    std::fprintf(stderr, "%s\n", FormatInternetError(text, out.result, out.inetError).c_str());
-    return 2;
+    return Report(kExitCannotRun, "score send", {}, FormatInternetError(text, out.result, out.inetError),
+                  ExchangeFailure(static_cast<uint32_t>(out.inetError), form.server));
   }
   // The reply as the game shows it.
   std::printf("%s\n", platform::CodePageToUtf8(out.serverReply, codePage).c_str());
-  return IsAcceptedReply(out.serverReply) ? 0 : 1;
+  return IsAcceptedReply(out.serverReply) ? kExitOk : kExitRefused;
 }
 
 }  // namespace
@@ -263,8 +284,8 @@ int RunScore(const Args& args) {
   if (sub == "decode") return Decode(args);
   if (sub == "form") return Form(args);
   if (sub == "send") return Send(args);
-  PrintScoreUsage(stderr);
-  return 2;
+  if (sub.empty()) return UsageError("score", "a subcommand is missing: code, decode, form or send");
+  return UsageError("score", "unknown subcommand '" + sub + "'");
 }
 
 }  // namespace plimo::tool

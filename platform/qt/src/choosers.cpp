@@ -1,6 +1,7 @@
 #include "plimo/platform/qt/choosers.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -15,11 +16,7 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), stat
 // Qt reads the patterns from the last parentheses of each entry.
 QStringList QtFilters(const QString& resourceFilter) {
   QStringList result;
-  for (const auto& f : ParseFileFilters(resourceFilter.toStdString())) {
-    QStringList patterns;
-    for (const auto& p : f.patterns) patterns << FromUtf8(p);
-    result << FromUtf8(f.description) + " (" + patterns.join(' ') + ")";
-  }
+  for (const auto& f : ParseFileFilters(resourceFilter.toStdString())) result << FromUtf8(NameFilterText(f));
   return result;
 }
 
@@ -36,6 +33,8 @@ std::optional<QString> QtFileChooser::Choose(QWidget* parent, const FileChooserR
     dialog.selectNameFilter(filters.front());
   }
   if (!request.defaultExtension.isEmpty()) dialog.setDefaultSuffix(request.defaultExtension);
+  // Qt would reopen the folder an earlier chooser of this run ended in.
+  dialog.setDirectory(QDir::currentPath());
   if (!request.initialPath.isEmpty()) {
     const QFileInfo info(request.initialPath);
     if (info.dir().exists()) dialog.setDirectory(info.absolutePath());

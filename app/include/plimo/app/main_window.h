@@ -22,10 +22,15 @@ class FileChooser;
 class ColorChooser;
 }
 
+namespace plimo::render {
+class WallpaperLoader;
+}
+
 namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class GameFileCommands;
 class WorldRankClient;
 struct AppContext;
 struct WorldRankHandOver;
@@ -68,6 +73,11 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
   // The smallest client size (menu and status line excluded) the window allows.
   static QSize MinimumBoardArea();
+  // After ColorBack changed in the settings: recompose the background and repaint at once.
+  // (A new ColorLine needs no call: the next line is painted in it.)
+  void RecomposeAfterColorChange();
+  // Texts of the last wallpaper library opened, as About Bitmap shows them.
+  QString AboutBitmapText() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -103,6 +113,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
   void ShowAbout();
+  void OnAboutBitmap();
   void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
@@ -112,12 +123,14 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WindowServices services_;
   engine::Game game_;
   std::unique_ptr<ClientView> view_;
+  std::unique_ptr<GameFileCommands> gameFiles_;
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
   std::function<void(QMenu&)> popupHook_;
+  std::unique_ptr<render::WallpaperLoader> wallLoader_;
   bool dealt_ = false;  // a game has been dealt in this run
   bool laidOut_ = false;
   bool firstPaintReported_ = false;

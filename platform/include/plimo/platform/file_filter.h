@@ -15,6 +15,10 @@ struct FileFilter {
 // Pairs of description and ";"-separated patterns up to the empty entry; an odd tail is ignored.
 std::vector<FileFilter> ParseFileFilters(std::string_view resourceText);
 
+// The entry as Qt's choosers read it, "description (pattern pattern)". A description that already
+// ends with its patterns in parentheses, as "Plimo Game File(*.plm)" does, keeps them there alone.
+std::string NameFilterText(const FileFilter& filter);
+
 // The name with "." + extension added when its last path part has no extension; unchanged when
 // extension is empty.
 std::string WithDefaultExtension(std::string_view path, std::string_view extension);
