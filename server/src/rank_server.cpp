@@ -3,11 +3,14 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "plimo/server/pages.h"
 #include "plimo/server/score_form.h"
@@ -115,8 +118,28 @@ class RankServer::Impl {
     return port;
   }
 
-  bool Run() { return http_.listen_after_bind(); }
-  void Stop() { http_.stop(); }
+  bool Run() {
+    {
+      std::lock_guard lock(stateMutex_);
+      if (stopRequested_) return true;
+      started_ = true;
+    }
+    const bool served = http_.listen_after_bind();
+    finished_ = true;
+    return served;
+  }
+
+  // The library ignores a stop that comes before its serving loop runs, so a stop right after
+  // Run began waits for the loop first.
+  void Stop() {
+    {
+      std::lock_guard lock(stateMutex_);
+      stopRequested_ = true;
+      if (!started_) return;
+    }
+    while (!http_.is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.stop();
+  }
 
  private:
   void Submit(const httplib::Request& req, httplib::Response& res) {
@@ -170,6 +193,10 @@ class RankServer::Impl {
   ScoreStore& store_;
   ServerOptions options_;
   Listener http_;
+  std::mutex stateMutex_;
+  bool stopRequested_ = false;
+  bool started_ = false;
+  std::atomic<bool> finished_{false};
 };
 
 RankServer::RankServer(ScoreStore& store, ServerOptions options)

@@ -51,14 +51,20 @@ class RankdProcess {
   const std::string& FirstLine() const { return firstLine_; }
   std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  // SIGTERM and wait; the exit status (0 for a clean stop), or -1 when killed by a signal.
+  // SIGTERM and wait; the exit status (0 for a clean stop), or -1 when it died of a signal or
+  // had to be killed because it did not stop within 20 seconds.
   int Stop() {
     if (pid_ <= 0) return status_;
     ::kill(pid_, SIGTERM);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    pid_t done = 0;
+    for (int waited = 0; (done = ::waitpid(pid_, &status, WNOHANG)) == 0 && waited < 2000; ++waited) ::usleep(10000);
+    if (done == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    status_ = done != 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return status_;
   }
 
