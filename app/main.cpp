@@ -5,6 +5,7 @@
 #include "plimo/app/app_context.h"
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
+#include "plimo/app/world_rank_hand_over.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/platform/qt/sound.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   engine::Random random(platform::GetTickCount());
   SystemTicks ticks;
   platform::qt::QtMessagePresenter messages;
+  app::NoWorldRankHandOver worldRank;
 
   app::PrepareContext(context, store, trace);
   int status = 0;
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     services.messageBeep = [] { platform::qt::MessageBeep(); };
     services.beep = [](unsigned hz, unsigned ms) { platform::qt::Beep(hz, ms); };
     services.sleep = [](unsigned ms) { platform::qt::Sleep(ms); };
+    services.worldRank = &worldRank;
     app::MainWindow window(context, services);
 
     app::PlaceMainWindow(window, context);

@@ -24,6 +24,7 @@ namespace plimo::app {
 class BoardWidget;
 class ClientView;
 struct AppContext;
+struct WorldRankHandOver;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
@@ -34,6 +35,8 @@ struct WindowServices {
   std::function<void(unsigned hz, unsigned ms)> beep;
   std::function<void(unsigned ms)> sleep;
   bool startTimer = true;  // tests drive the timer themselves
+  // The online ranking's bookkeeping after a finished game; null: none plugged in, nothing happens.
+  WorldRankHandOver* worldRank = nullptr;
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
