@@ -7,6 +7,7 @@
 #include "plimo/app/startup.h"
 #include "plimo/app/world_rank_hand_over.h"
 #include "plimo/diag/trace_log.h"
+#include "plimo/platform/qt/file_chooser.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/platform/qt/sound.h"
 #include "plimo/platform/system.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   SystemTicks ticks;
   platform::qt::QtMessagePresenter messages;
   app::NoWorldRankHandOver worldRank;
+  platform::qt::QtFileChooser files;
 
   app::PrepareContext(context, store, trace);
   int status = 0;
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     services.beep = [](unsigned hz, unsigned ms) { platform::qt::Beep(hz, ms); };
     services.sleep = [](unsigned ms) { platform::qt::Sleep(ms); };
     services.worldRank = &worldRank;
+    services.files = &files;
     app::MainWindow window(context, services);
 
     app::PlaceMainWindow(window, context);

@@ -142,7 +142,8 @@ void PrepareContext(AppContext& context, settings::RegBackend& store, diag::Trac
   const auto* current = platform::CurrentResourceModule();
   context.resourceLanguage = current ? resources::ResourceLanguageId(*current) : 0;
   const std::string datePattern = context.String(ids::kStrDatePattern).toStdString();
-  context.versionText = QString::fromStdString(diag::FormatVersion(ProgramVersion(), datePattern, LocaleDateNames()).Text);
+  context.dateNames = LocaleDateNames();
+  context.versionText = QString::fromStdString(diag::FormatVersion(ProgramVersion(), datePattern, context.dateNames).Text);
   context.icon = ProgramIcon();
 }
 

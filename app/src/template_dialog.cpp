@@ -18,6 +18,10 @@ QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& dialog) : QDialog(parent) {
   setWindowTitle(Text(dialog.caption));
   setModal(true);
+  // Without a system menu there is no close box either.
+  if (dialog.flags & platform::kDlgNoSysMenu) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  }
   // Dialog units: a quarter of the average character width, an eighth of the line height.
   const QFontMetrics fm(font());
   const double ux = fm.averageCharWidth() / 4.0;
@@ -67,8 +71,23 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
     w->setGeometry(toPixels(c.rect));
     w->setVisible(!(c.flags & platform::kCtlHidden));
     w->setEnabled(!(c.flags & platform::kCtlDisabled));
-    if (c.id != platform::kStaticControlId && !controls_.count(c.id)) controls_[c.id] = w;
+    if (c.id != platform::kStaticControlId && !controls_.count(c.id)) {
+      controls_[c.id] = w;
+      w->setObjectName(QString::number(c.id));  // lets tests find a control by its id
+    }
   }
+}
+
+void TemplateDialog::accept() {
+  if (okHandler_) {
+    okHandler_();
+  } else {
+    QDialog::accept();
+  }
+}
+
+void TemplateDialog::reject() {
+  if (!cancelIgnored_) QDialog::reject();
 }
 
 QWidget* TemplateDialog::Control(int id) const {

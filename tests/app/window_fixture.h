@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,9 +21,12 @@
 #include "plimo/app/app_context.h"
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
+#include "plimo/app/world_rank_hand_over.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/engine/path.h"
+#include "plimo/platform/qt/file_chooser.h"
 #include "plimo/platform/qt/message_box.h"
+#include "plimo/ranking/rank_file.h"
 #include "plimo/settings/file_reg_backend.h"
 #include "test_printers.h"
 
@@ -45,10 +49,41 @@ struct ShownMessage {
 class RecordingMessages final : public platform::qt::MessagePresenter {
  public:
   std::vector<ShownMessage> shown;
+  std::deque<MessageResult> answers;  // given in turn; Ok once they run out
+  // Runs while a box is "open", before it is answered (a test can change files meanwhile).
+  std::function<void(const ShownMessage&)> onShow;
   MessageResult Show(QWidget* /*parent*/, const QString& text, const QString& caption, MessageIcon icon,
                      MessageButtons buttons) override {
     shown.push_back({text, caption, icon, buttons});
-    return MessageResult::Ok;
+    if (onShow) onShow(shown.back());
+    if (answers.empty()) return MessageResult::Ok;
+    const MessageResult answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+// Answers the open-file chooser with a fixed path (nothing: cancelled) and keeps what was asked.
+class FakeFileChooser final : public platform::qt::FileChooser {
+ public:
+  std::optional<QString> answer;
+  std::vector<platform::qt::OpenFileRequest> asked;
+  std::optional<QString> ChooseFileToOpen(QWidget* /*parent*/, const platform::qt::OpenFileRequest& request) override {
+    asked.push_back(request);
+    return answer;
+  }
+};
+
+struct HandedOver {
+  uint32_t timeMs;
+  ranking::RankDateTime completion;
+};
+
+class RecordingWorldRank final : public WorldRankHandOver {
+ public:
+  std::vector<HandedOver> calls;
+  void ApWorldRankCheck(uint32_t timeMs, const ranking::RankDateTime& completion) override {
+    calls.push_back({timeMs, completion});
   }
 };
 
@@ -156,6 +191,9 @@ class WindowTest : public ::testing::Test {
     services.beep = [this](unsigned hz, unsigned ms) { sounds_.beeps.emplace_back(hz, ms); };
     services.sleep = [this](unsigned ms) { sounds_.sleeps.push_back(ms); };
     services.startTimer = false;
+    services.files = &files_;
+    services.worldRank = &worldRank_;
+    services.localTime = [this] { return localTime_; };
     window_ = std::make_unique<MainWindow>(*context_, services);
 
     PlaceMainWindow(*window_, *context_);
@@ -224,12 +262,29 @@ class WindowTest : public ::testing::Test {
   }
 
   std::string StorePath() const { return (dir_ / "Plimo.reg").string(); }
+  std::string RankPath() const { return context_->settings.RankFileName; }
+
+  // Fills the current rank file with ten times of about a second, which no game played here beats:
+  // a clean game then ends in the congratulation, not in the ranking dialog.
+  void StoreUnbeatableRanking() {
+    std::vector<ranking::RankRecord> best(10);
+    for (uint32_t k = 0; k < best.size(); ++k) {
+      best[k].timeMs = 1000 + k;
+      best[k].when = {2001, 1, 1, 1, 0, 0, 0, 0};
+      best[k].SetName("fast " + std::to_string(k));
+    }
+    ranking::RankFile file;
+    ASSERT_EQ(file.Update(RankPath(), best), ranking::kRankOk);
+  }
 
   std::filesystem::path dir_;
   RecordingMessages messages_;
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;
+  FakeFileChooser files_;
+  RecordingWorldRank worldRank_;
+  ranking::RankDateTime localTime_{2009, 8, 0, 16, 21, 5, 9, 120};  // a Sunday
   std::unique_ptr<settings::FileRegBackend> store_;
   std::unique_ptr<diag::TraceLog> trace_;
   std::unique_ptr<AppContext> context_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plimo/engine/game.h"
+#include "plimo/ranking/rank_record.h"
 #include "plimo/render/board_renderer.h"
 
 class QAction;
@@ -16,13 +17,15 @@ class QMenu;
 class QTimer;
 
 namespace plimo::platform::qt {
+class FileChooser;
 class MessagePresenter;
-}
+}  // namespace plimo::platform::qt
 
 namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class RankCommands;
 struct AppContext;
 struct WorldRankHandOver;
 
@@ -37,6 +40,8 @@ struct WindowServices {
   bool startTimer = true;  // tests drive the timer themselves
   // The online ranking's bookkeeping after a finished game; null: none plugged in, nothing happens.
   WorldRankHandOver* worldRank = nullptr;
+  platform::qt::FileChooser* files = nullptr;           // null: file choosers choose nothing
+  std::function<ranking::RankDateTime()> localTime;     // null: the system's local time
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
@@ -95,6 +100,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ApWndSize(int type, int cx, int cy, bool force);
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
+  RankCommands Ranking();
   void ShowAbout();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
