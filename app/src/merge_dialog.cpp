@@ -32,7 +32,10 @@ bool RunMergeDialog(QWidget* parent, const AppContext& context, platform::qt::Me
   auto* currentEdit = qobject_cast<QLineEdit*>(box.Control(kCurrentFileEdit));
   auto* mergeEdit = qobject_cast<QLineEdit*>(box.Control(kMergeFileEdit));
   if (!mergeEdit) return false;
-  if (currentEdit) currentEdit->setText(QString::fromUtf8(context.settings.RankFileName.c_str()));
+  if (currentEdit) {
+    currentEdit->setText(QString::fromUtf8(context.settings.RankFileName.c_str()));
+    currentEdit->setCursorPosition(0);  // a long path shows from its start
+  }
 
   if (auto* browse = qobject_cast<QPushButton*>(box.Control(kBrowseButton))) {
     QObject::connect(browse, &QPushButton::clicked, &box, [&] {
