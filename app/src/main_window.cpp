@@ -13,6 +13,7 @@
 
 #include "board_widget.h"
 #include "client_view.h"
+#include "game_file_commands.h"
 #include "menus.h"
 #include "plimo/app/app_context.h"
 #include "plimo/platform/dib.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   view_ = std::make_unique<ClientView>(model, render::TileStrips{DecodeStrip(ids::kBitmapTilesLarge),
                                                                  DecodeStrip(ids::kBitmapTilesSmall)},
                                        RenderSettingsOf(context_.settings), statusHeight);
+  gameFiles_ = std::make_unique<GameFileCommands>(*this, context_, game_, *services_.ticks, *services_.messages,
+                                                  *services_.files, view_->Renderer());
 
   board_->SetPainter([this](QPainter& p, const QRect& r) {
     Trace("CMainWnd::OnCtlColor() Start", diag::kTracePaint);
@@ -175,10 +178,15 @@ void MainWindow::RunCommand(int id) {
       break;
     case ids::kCmdSearch: game_.ApCheatFind(); break;
     case ids::kCmdUndo: game_.OnCheatUndo(); break;
+    case ids::kCmdGameSave: gameFiles_->Save(); break;
+    // A loaded game is a dealt game: Restart works from then on.
+    case ids::kCmdGameLoadRestart: dealt_ = gameFiles_->LoadRestart() || dealt_; break;
+    case ids::kCmdGameResume: dealt_ = gameFiles_->Resume() || dealt_; break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
     case ids::kCmdShowRank: Ranking().OnShowRank(); break;
     case ids::kCmdMergeRank: Ranking().OnMergeRank(); break;
+    case ids::kCmdOptions: OnOptions(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }

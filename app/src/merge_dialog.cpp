@@ -4,8 +4,7 @@
 #include <QPushButton>
 
 #include "plimo/app/app_context.h"
-#include "plimo/platform/file_filter.h"
-#include "plimo/platform/qt/file_chooser.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/ranking/rank_store.h"
 #include "plimo/resources/resource_ids.h"
 #include "rank_messages.h"
@@ -39,12 +38,13 @@ bool RunMergeDialog(QWidget* parent, const AppContext& context, platform::qt::Me
 
   if (auto* browse = qobject_cast<QPushButton*>(box.Control(kBrowseButton))) {
     QObject::connect(browse, &QPushButton::clicked, &box, [&] {
-      platform::qt::OpenFileRequest request;
+      // An open chooser for an existing file, no default extension, the first filter selected.
+      platform::qt::FileChooserRequest request;
       request.title = context.String(ids::kStrRankChooserTitle);
+      request.filter = context.String(ids::kStrMergeFilter);
       request.initialPath = mergeEdit->text();
-      request.filters = platform::ParseFileFilter(context.String(ids::kStrMergeFilter).toStdString());
-      request.selectedFilter = 0;
-      if (const auto chosen = files.ChooseFileToOpen(&box, request)) mergeEdit->setText(*chosen);
+      request.fileMustExist = true;
+      if (const auto chosen = files.Choose(&box, request)) mergeEdit->setText(*chosen);
     });
   }
 

@@ -3,7 +3,7 @@
 #include "merge_dialog.h"
 #include "plimo/app/app_context.h"
 #include "plimo/app/world_rank_hand_over.h"
-#include "plimo/platform/qt/file_chooser.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/ranking/rank_entry.h"
 #include "plimo/resources/resource_ids.h"
 #include "rank_dialog.h"
@@ -17,7 +17,7 @@ using platform::qt::MessageIcon;
 // Browse without a chooser: nothing is chosen.
 class NoFileChooser final : public platform::qt::FileChooser {
  public:
-  std::optional<QString> ChooseFileToOpen(QWidget*, const platform::qt::OpenFileRequest&) override {
+  std::optional<QString> Choose(QWidget*, const platform::qt::FileChooserRequest&) override {
     return std::nullopt;
   }
 };

@@ -421,7 +421,7 @@ TEST_F(RankWindowTest, MergeByBrowsingForAVersionTwoFile) {
   StoreAt(RankPath(), {Rec(25'000, "me")});
   const std::string other = (dir_ / "other.prk").string();
   StoreAt(other, {Rec(20'000, "a"), Rec(35'000, "b")});
-  files_.answer = QString::fromStdString(other);
+  files_.answers = {QString::fromStdString(other)};
   OnNextModal answer([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "Merge Rank File");
     EXPECT_EQ(Edit(d, "1033")->text().toStdString(), RankPath());
@@ -434,14 +434,15 @@ TEST_F(RankWindowTest, MergeByBrowsingForAVersionTwoFile) {
   Window().RunCommand(kCmdMergeRank);
   ASSERT_TRUE(answer.Seen());
 
-  ASSERT_EQ(files_.asked.size(), 1u);
-  const auto& asked = files_.asked[0];
+  ASSERT_EQ(files_.requests.size(), 1u);
+  const auto& asked = files_.requests[0];
+  EXPECT_FALSE(asked.save);
   EXPECT_EQ(asked.title, "Choose Rank File");
+  EXPECT_EQ(asked.filter,
+            "All Rank File|*.prk;*.rnk;*.log|V2.xx Rank File(*.prk,*.rnk)|*.prk;*.rnk|V1.xx Rank File(*.log)|*.log||");
+  EXPECT_EQ(asked.defaultExtension, "");
   EXPECT_EQ(asked.initialPath, "");
-  ASSERT_EQ(asked.filters.size(), 3u);
-  EXPECT_EQ(asked.filters[0].description, "All Rank File");
-  EXPECT_EQ(asked.filters[0].patterns, (std::vector<std::string>{"*.prk", "*.rnk", "*.log"}));
-  EXPECT_EQ(asked.selectedFilter, 0);
+  EXPECT_TRUE(asked.fileMustExist);
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].text, "Successed to merge rank.");

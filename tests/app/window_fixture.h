@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,7 +25,7 @@
 #include "plimo/app/world_rank_hand_over.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/engine/path.h"
-#include "plimo/platform/qt/file_chooser.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/ranking/rank_file.h"
 #include "plimo/settings/file_reg_backend.h"
@@ -63,17 +64,6 @@ class RecordingMessages final : public platform::qt::MessagePresenter {
   }
 };
 
-// Answers the open-file chooser with a fixed path (nothing: cancelled) and keeps what was asked.
-class FakeFileChooser final : public platform::qt::FileChooser {
- public:
-  std::optional<QString> answer;
-  std::vector<platform::qt::OpenFileRequest> asked;
-  std::optional<QString> ChooseFileToOpen(QWidget* /*parent*/, const platform::qt::OpenFileRequest& request) override {
-    asked.push_back(request);
-    return answer;
-  }
-};
-
 struct HandedOver {
   uint32_t timeMs;
   ranking::RankDateTime completion;
@@ -84,6 +74,29 @@ class RecordingWorldRank final : public WorldRankHandOver {
   std::vector<HandedOver> calls;
   void ApWorldRankCheck(uint32_t timeMs, const ranking::RankDateTime& completion) override {
     calls.push_back({timeMs, completion});
+  }
+};
+
+// Answers the n-th file chooser with answers[n] (none left: the player cancels) and keeps every request.
+class ScriptedFiles final : public platform::qt::FileChooser {
+ public:
+  std::vector<std::optional<QString>> answers;
+  std::vector<platform::qt::FileChooserRequest> requests;
+  std::function<void()> during;  // runs while a chooser is open, as the timer does under a real one
+  std::optional<QString> Choose(QWidget* /*parent*/, const platform::qt::FileChooserRequest& request) override {
+    requests.push_back(request);
+    if (during) during();
+    return requests.size() <= answers.size() ? answers[requests.size() - 1] : std::nullopt;
+  }
+};
+
+class ScriptedColors final : public platform::qt::ColorChooser {
+ public:
+  std::vector<std::optional<uint32_t>> answers;
+  std::vector<uint32_t> initials;
+  std::optional<uint32_t> Choose(QWidget* /*parent*/, uint32_t initial) override {
+    initials.push_back(initial);
+    return initials.size() <= answers.size() ? answers[initials.size() - 1] : std::nullopt;
   }
 };
 
@@ -185,13 +198,14 @@ class WindowTest : public ::testing::Test {
 
     WindowServices services;
     services.messages = &messages_;
+    services.files = &files_;
+    services.colors = &colors_;
     services.ticks = &ticks_;
     services.random = &random_;
     services.messageBeep = [this] { ++sounds_.messageBeeps; };
     services.beep = [this](unsigned hz, unsigned ms) { sounds_.beeps.emplace_back(hz, ms); };
     services.sleep = [this](unsigned ms) { sounds_.sleeps.push_back(ms); };
     services.startTimer = false;
-    services.files = &files_;
     services.worldRank = &worldRank_;
     services.localTime = [this] { return localTime_; };
     window_ = std::make_unique<MainWindow>(*context_, services);
@@ -279,10 +293,11 @@ class WindowTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   RecordingMessages messages_;
+  ScriptedFiles files_;
+  ScriptedColors colors_;
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;
-  FakeFileChooser files_;
   RecordingWorldRank worldRank_;
   ranking::RankDateTime localTime_{2009, 8, 0, 16, 21, 5, 9, 120};  // a Sunday
   std::unique_ptr<settings::FileRegBackend> store_;

@@ -12,5 +12,6 @@ int RunDeal(const Args& args);
 int RunPath(const Args& args);
 int RunRank(const Args& args);
 int RunGame(const Args& args);
+int RunSolve(const Args& args);
 
 }  // namespace plimo::tool

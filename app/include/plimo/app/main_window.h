@@ -17,14 +17,16 @@ class QMenu;
 class QTimer;
 
 namespace plimo::platform::qt {
-class FileChooser;
 class MessagePresenter;
-}  // namespace plimo::platform::qt
+class FileChooser;
+class ColorChooser;
+}
 
 namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class GameFileCommands;
 class RankCommands;
 struct AppContext;
 struct WorldRankHandOver;
@@ -32,6 +34,8 @@ struct WorldRankHandOver;
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
   platform::qt::MessagePresenter* messages = nullptr;
+  platform::qt::FileChooser* files = nullptr;
+  platform::qt::ColorChooser* colors = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
@@ -40,8 +44,7 @@ struct WindowServices {
   bool startTimer = true;  // tests drive the timer themselves
   // The online ranking's bookkeeping after a finished game; null: none plugged in, nothing happens.
   WorldRankHandOver* worldRank = nullptr;
-  platform::qt::FileChooser* files = nullptr;           // null: file choosers choose nothing
-  std::function<ranking::RankDateTime()> localTime;     // null: the system's local time
+  std::function<ranking::RankDateTime()> localTime;  // null: the system's local time
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
@@ -102,6 +105,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ShowCongratulations(uint32_t ms);
   RankCommands Ranking();
   void ShowAbout();
+  void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);
@@ -110,6 +114,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WindowServices services_;
   engine::Game game_;
   std::unique_ptr<ClientView> view_;
+  std::unique_ptr<GameFileCommands> gameFiles_;
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
