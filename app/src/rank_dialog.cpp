@@ -68,7 +68,7 @@ class RankDialog {
         box_(parent, dialog),
         file_(file),
         row_(newEntryRow),
-        codePage_(platform::CodePageForLanguage(context.userLanguage)) {
+        codePage_(context.CodePage()) {
     // There is no way out but OK (or Cancel after a storage error).
     box_.SetCancelIgnored(true);
     box_.SetOkHandler([this] { OnOK(); });

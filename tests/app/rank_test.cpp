@@ -1,7 +1,9 @@
 // The local ranking in the window: whole clean games by clicks that end in the ranking dialog,
 // typing and storing the name, the provisional row, marked games and damaged files, storage
 // errors with Retry and Cancel, Ranking > Show and Ranking > Merge.
+#include <QDate>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -380,6 +382,22 @@ TEST_F(RankWindowTest, ShowListsStoredRecordsWithNamesInTheCodePage) {
   Window().RunCommand(kCmdShowRank);
   EXPECT_TRUE(answer.Seen());
   EXPECT_EQ(Bytes(RankPath()), before);
+}
+
+TEST_F(RankWindowTest, JapaneseUserWithoutAJapaneseTableSeesShiftJisNamesAndTheLocalesDates) {
+  OpenWindow();
+  // The built-in string table is English: the user's language differs from it.
+  context_->userLanguage = 0x0411;
+  StoreAt(RankPath(), {Rec(83'456, "\x8E\x52\x93\x63\x81\x40\x91\xBE\x98\x59")});
+  const QString shortDate = QLocale::system().toString(QDate(2001, 1, 1), QLocale::ShortFormat);
+  OnNextModal answer([&](QDialog& d) {
+    EXPECT_EQ(Row(d, 0), QString::fromUtf8("山田　太郎|01'23.45|") + shortDate + " 00:00:00");
+    EXPECT_EQ(CellText(d, kRows[1].dateTime), QLocale::system().toString(QDate(1998, 1, 1), QLocale::ShortFormat) +
+                                                   " 00:00:00");
+    Button(d, "1")->click();
+  });
+  Window().RunCommand(kCmdShowRank);
+  EXPECT_TRUE(answer.Seen());
 }
 
 TEST_F(RankWindowTest, ShowAndMergeOfADamagedFileOnlyReport) {
