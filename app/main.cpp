@@ -7,7 +7,6 @@
 #include "plimo/app/command_line.h"
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
-#include "plimo/app/world_rank_hand_over.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
@@ -52,7 +51,6 @@ int main(int argc, char** argv) {
   SystemTicks ticks;
   platform::qt::QtMessagePresenter messages;
   platform::qt::QtFileChooser files;
-  app::NoWorldRankHandOver worldRank;
   platform::qt::QtColorChooser colors;
 
   app::PrepareContext(context, store, trace);
@@ -67,7 +65,6 @@ int main(int argc, char** argv) {
     services.messageBeep = [] { platform::qt::MessageBeep(); };
     services.beep = [](unsigned hz, unsigned ms) { platform::qt::Beep(hz, ms); };
     services.sleep = [](unsigned ms) { platform::qt::Sleep(ms); };
-    services.worldRank = &worldRank;
     app::MainWindow window(context, services);
 
     app::PlaceMainWindow(window, context);

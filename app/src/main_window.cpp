@@ -25,6 +25,7 @@
 #include "rank_commands.h"
 #include "template_dialog.h"
 #include "text_format.h"
+#include "world_rank_client.h"
 
 namespace plimo::app {
 namespace {
@@ -103,6 +104,12 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   Trace("CMainWnd::ApInitServe() Exit");
   Trace("CMainWnd::OnCreate() Exit");
 
+  worldRank_ = std::make_unique<WorldRankClient>(
+      *this, context_, *services_.messages, *services_.random, *services_.ticks,
+      WorldRankWindow{[this] { game_.ApSelCancel(); }, [this] { return game_.Data().DealUpsideDown != 0; },
+                      [this](bool on) { if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(on); }},
+      services_.worldRankServices);
+
   const QSize minArea = MinimumBoardArea();
   setMinimumSize(minArea.width(), minArea.height() + menuBar()->sizeHint().height() + statusHeight);
 }
@@ -123,6 +130,8 @@ void MainWindow::TraceMethod(std::string_view method, bool entering) {
 const render::BoardRenderer& MainWindow::Renderer() const { return view_->Renderer(); }
 
 bool MainWindow::LineShown() const { return view_->LineShown(); }
+
+WorldRankHandOver& MainWindow::WorldRank() { return *worldRank_; }
 
 void MainWindow::BuildMenus() {
   const auto run = [this](int id) { RunCommand(id); };
@@ -187,6 +196,8 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdShowRank: Ranking().OnShowRank(); break;
     case ids::kCmdMergeRank: Ranking().OnMergeRank(); break;
     case ids::kCmdOptions: OnOptions(); break;
+    case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
+    case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }
@@ -338,7 +349,7 @@ RankCommands MainWindow::Ranking() {
   RankCommandServices rank;
   rank.messages = services_.messages;
   rank.files = services_.files;
-  rank.worldRank = services_.worldRank;
+  rank.worldRank = services_.worldRank ? services_.worldRank : &WorldRank();
   rank.localTime = services_.localTime;
   rank.selCancel = [this] { game_.ApSelCancel(); };
   rank.congratulate = [this](uint32_t ms) { ShowCongratulations(ms); };

@@ -37,6 +37,10 @@ void MainWindow::OnOptions() {
   if (context_.store != nullptr && context_.trace != nullptr) {
     settings::ApRegOptWrite(context_.settings, *context_.store, *context_.trace);
   }
+  auto& renderer = view_->Renderer();
+  // Drawing reads these at its next rebuild or resize, also when no game starts now.
+  renderer.SetPaiType(static_cast<int32_t>(context_.settings.PaiType));
+  renderer.SetWallStretch(static_cast<int32_t>(context_.settings.WallStretch));
   const engine::GameState state = game_.State();
   const bool inProgress = state == engine::GameState::Ready || state == engine::GameState::Selected ||
                           state == engine::GameState::Removing || state == engine::GameState::Hinted;
@@ -45,7 +49,6 @@ void MainWindow::OnOptions() {
     services_.messages->Show(this, context_.String(resources::kMsgOptionsNewGame), context_.title,
                              platform::qt::MessageIcon::Information);
   }
-  auto& renderer = view_->Renderer();
   if (changes & settings::kChangedColorBack) {
     renderer.SetColorBack(context_.settings.ColorBack);
     board_->update();

@@ -51,33 +51,44 @@ bool OptionsDialog::Checked(int id) const {
 }
 
 void OptionsDialog::OnInitDialog(const settings::Settings& s) {
-  dialog_.CheckRadio(kWallModes, static_cast<int>(s.WallMode));
-  if (auto* e = Edit(kWallFile)) e->setText(FromUtf8(s.WallFileName));
+  const settings::OptionsForm f = settings::OptionsFormOf(s);
+  dialog_.CheckRadio(kWallModes, f.wallMode);
+  wallFileShown_ = {FromUtf8(f.wallFile), f.wallFile};
+  if (auto* e = Edit(kWallFile)) e->setText(wallFileShown_.text);
   OnWallModeClicked();
+  rankFileShown_ = {FromUtf8(f.rankFile), f.rankFile};
   if (auto* e = Edit(kRankFile)) {
-    e->setText(FromUtf8(s.RankFileName));
+    e->setText(rankFileShown_.text);
     OnRankTextChanged(e->text());  // also when the text was already equal
   }
-  dialog_.CheckRadio(kTileTypes, static_cast<int>(s.PaiType));
-  const std::pair<int, bool> switches[] = {{kMenuPopup, s.MenuPopup == 1},
-                                           {kSavePosition, s.SavePositon == 1},
-                                           {kWallStretch, s.WallStretch == 1},
-                                           {kUpsideDown, s.PaiUpsideDown == 1},
-                                           {kNoBeep, s.NotUseBeep == 1}};
+  dialog_.CheckRadio(kTileTypes, f.paiType);
+  const std::pair<int, bool> switches[] = {{kMenuPopup, f.menuPopup},
+                                           {kSavePosition, f.savePosition},
+                                           {kWallStretch, f.wallStretch},
+                                           {kUpsideDown, f.upsideDown},
+                                           {kNoBeep, f.noBeep}};
   for (const auto& [id, on] : switches) {
     if (auto* b = qobject_cast<QAbstractButton*>(Control(id))) b->setChecked(on);
   }
-  workingBack_ = s.ColorBack;
-  workingLine_ = s.ColorLine;
+  workingBack_ = f.colorBack;
+  workingLine_ = f.colorLine;
   PaintSwatch(kWallColor, workingBack_);
   PaintSwatch(kLineColor, workingLine_);
+}
+
+std::string OptionsDialog::PathIn(int id, const ShownPath& shown) const {
+  const QLineEdit* e = Edit(id);
+  if (e == nullptr) return {};
+  // A stored name that is not valid UTF-8 cannot pass through the box unchanged; while the box
+  // still shows it as it opened, the stored bytes are the name.
+  return e->text() == shown.text ? shown.bytes : e->text().toStdString();
 }
 
 settings::OptionsForm OptionsDialog::Form() const {
   settings::OptionsForm f;
   f.wallMode = dialog_.RadioIndex(kWallModes);
-  f.wallFile = Edit(kWallFile) ? Edit(kWallFile)->text().toStdString() : std::string();
-  f.rankFile = Edit(kRankFile) ? Edit(kRankFile)->text().toStdString() : std::string();
+  f.wallFile = PathIn(kWallFile, wallFileShown_);
+  f.rankFile = PathIn(kRankFile, rankFileShown_);
   f.paiType = dialog_.RadioIndex(kTileTypes);
   f.menuPopup = Checked(kMenuPopup);
   f.savePosition = Checked(kSavePosition);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "plimo/platform/resource_module.h"
 #include "plimo/settings/options.h"
@@ -66,10 +67,18 @@ class OptionsDialog {
   void RefuseIn(int editId);
   QLineEdit* Edit(int id) const;
   bool Checked(int id) const;
+  // A path as the dialog opened with it: the text shown and the stored bytes.
+  struct ShownPath {
+    QString text;
+    std::string bytes;
+  };
+  std::string PathIn(int id, const ShownPath& shown) const;
 
   TemplateDialog dialog_;
   OptionsDialogServices services_;
   settings::Settings* target_ = nullptr;
+  ShownPath wallFileShown_;
+  ShownPath rankFileShown_;
   uint32_t workingBack_ = 0;
   uint32_t workingLine_ = 0;
   uint32_t changes_ = 0;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -76,6 +77,12 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
         break;
       }
       case platform::DialogControlKind::kEdit: {
+        if (c.flags & platform::kCtlMultiLine) {
+          auto* lines = new QPlainTextEdit(text, this);
+          lines->setReadOnly(c.flags & platform::kCtlReadOnly);
+          w = lines;
+          break;
+        }
         auto* edit = new QLineEdit(text, this);
         edit->setReadOnly(c.flags & platform::kCtlReadOnly);
         w = edit;

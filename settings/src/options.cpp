@@ -11,8 +11,9 @@ OptionsForm OptionsFormOf(const Settings& s) {
   f.menuPopup = s.MenuPopup == 1;
   f.savePosition = s.SavePositon == 1;
   f.wallStretch = s.WallStretch == 1;
-  f.upsideDown = s.PaiUpsideDown == 1;
-  f.noBeep = s.NotUseBeep == 1;
+  // The game takes any value but 0 of these two as "on"; the boxes show them as they act.
+  f.upsideDown = s.PaiUpsideDown != 0;
+  f.noBeep = s.NotUseBeep != 0;
   f.colorBack = s.ColorBack;
   f.colorLine = s.ColorLine;
   return f;

@@ -13,8 +13,10 @@ namespace plimo::app::testing {
 
 class OnNextModal {
  public:
-  // act runs once, on the first modal dialog that is open; it must close it.
-  explicit OnNextModal(std::function<void(QDialog&)> act) : act_(std::move(act)) {
+  // act runs once, on the first modal dialog that is open (with that caption, when one is given);
+  // it must close it.
+  explicit OnNextModal(std::function<void(QDialog&)> act, QString caption = {})
+      : act_(std::move(act)), caption_(std::move(caption)) {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
@@ -25,6 +27,7 @@ class OnNextModal {
   void Poll() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
+    if (!caption_.isEmpty() && dialog->windowTitle() != caption_) return;
     timer_.stop();
     seen_ = true;
     act_(*dialog);
@@ -36,6 +39,7 @@ class OnNextModal {
   }
 
   std::function<void(QDialog&)> act_;
+  QString caption_;
   QTimer timer_;
   bool seen_ = false;
 };

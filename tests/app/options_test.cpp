@@ -320,6 +320,53 @@ TEST_F(OptionsTest, SwitchAndRankFileChangesDuringAGameStartNothing) {
   EXPECT_EQ(context_->settings.SavePositon, 1u);
 }
 
+// With no game to restart, a changed tile pattern or stretch switch is what the next resize uses.
+TEST_F(OptionsTest, LookChangedWhileIdleIsUsedByTheNextResize) {
+  struct Case {
+    const char* name;
+    int box;
+    bool levelFollowsWindow;
+    int tileSet;  // at the smallest level; -1: not looked at
+  };
+  const Case cases[] = {
+      {"Type I", 1019, true, 0},  // "Auto" would draw the smallest tiles from Type II
+      {"stretch off", 1022, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWindow("\"WallMode\"=dword:0\n");
+    const int levelBefore = Window().Renderer().SizeLevel();
+    ASSERT_NE(levelBefore, 0);
+    WithOptions([&](TemplateDialog& d) {
+      Press(d, c.box);
+      Press(d, 1);
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+    Window().resize(1, 1);
+    QCoreApplication::processEvents();
+    const auto& r = Window().Renderer();
+    EXPECT_EQ(r.SizeLevel(), c.levelFollowsWindow ? 0 : levelBefore);
+    if (c.tileSet >= 0) {
+      EXPECT_EQ(r.TileSet(), c.tileSet);
+    }
+  }
+}
+
+// Names stored in bytes that are not UTF-8 stay the same names when OK leaves their boxes alone.
+TEST_F(OptionsTest, UntouchedPathsKeepTheirStoredBytes) {
+  OpenWindow("\"WallMode\"=dword:0\n\"WallFileName\"=\"/pics/caf\\xe9.bmp\"\n"
+             "\"RankFileName\"=\"/ranks/caf\\xe9/Plimo.prk\"\n");
+  ASSERT_EQ(context_->settings.WallFileName, "/pics/caf\xe9.bmp");
+  Key(Qt::Key_F2);
+  const auto dealt = Data().DealBoard;
+  WithOptions([](TemplateDialog& d) { Press(d, 1); });
+  EXPECT_TRUE(messages_.shown.empty()) << "no change, so no new game";
+  EXPECT_EQ(Data().DealBoard, dealt);
+  EXPECT_EQ(context_->settings.WallFileName, "/pics/caf\xe9.bmp");
+  EXPECT_EQ(context_->settings.RankFileName, "/ranks/caf\xe9/Plimo.prk");
+  EXPECT_NE(ReadStoreText().find("\"WallFileName\"=\"/pics/caf\xe9.bmp\"\n"), std::string::npos);
+}
+
 TEST_F(OptionsTest, EscapeChangesNothing) {
   OpenWindow();
   const auto before = ReadStoreText();

@@ -242,6 +242,34 @@ TEST_F(RankWindowTest, NameTooLongForTheCodePageIsCutAtACharacter) {
   EXPECT_EQ(f.Slots[0].Name(), std::string(32, '\xE9'));
 }
 
+TEST_F(RankWindowTest, FastCleanGameGoesOnToTheWindowsOwnOnlineBookkeeping) {
+  recordWorldRank_ = false;
+  OpenWindow("\"UserName\"=\"Hanako\"\n");
+  std::vector<QString> seen;
+  OnNextModal ranking(
+      [&](QDialog& d) {
+        seen.push_back(d.windowTitle());
+        Button(d, "1")->click();
+      },
+      "Ranking of Plimo");
+  OnNextModal submission(
+      [&](QDialog& d) {
+        seen.push_back(d.windowTitle());
+        Button(d, "2")->click();
+      },
+      "Send to Ranking Server");
+  // Joins 1400 ms apart: 100.8 s, below the online ranking's 105 s as well as the local tenth.
+  uint32_t lastJoinTick = 0;
+  bool cleared = false;
+  for (int deal = 0; deal < 30 && !cleared; ++deal) {
+    Key(Qt::Key_F2);
+    cleared = PlayOut(false, 1400, lastJoinTick);
+  }
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(seen, (std::vector<QString>{"Ranking of Plimo", "Send to Ranking Server"}));
+  EXPECT_EQ(Stored(RankPath()), "Hanako:100800");
+}
+
 enum class RankFileState { Missing, Damaged, Good };
 
 struct FinishCase {

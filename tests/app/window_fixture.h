@@ -206,8 +206,9 @@ class WindowTest : public ::testing::Test {
     services.beep = [this](unsigned hz, unsigned ms) { sounds_.beeps.emplace_back(hz, ms); };
     services.sleep = [this](unsigned ms) { sounds_.sleeps.push_back(ms); };
     services.startTimer = false;
-    services.worldRank = &worldRank_;
+    if (recordWorldRank_) services.worldRank = &worldRank_;
     services.localTime = [this] { return localTime_; };
+    services.worldRankServices = worldRankServices_;
     window_ = std::make_unique<MainWindow>(*context_, services);
 
     PlaceMainWindow(*window_, *context_);
@@ -298,8 +299,12 @@ class WindowTest : public ::testing::Test {
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;
+  // Finished games are handed to this recorder instead of the window's own online bookkeeping,
+  // which would open the submission dialog for a fast time. Cleared before OpenWindow: the window's own.
+  bool recordWorldRank_ = true;
   RecordingWorldRank worldRank_;
   ranking::RankDateTime localTime_{2009, 8, 0, 16, 21, 5, 9, 120};  // a Sunday
+  WorldRankServices worldRankServices_;  // set before OpenWindow
   std::unique_ptr<settings::FileRegBackend> store_;
   std::unique_ptr<diag::TraceLog> trace_;
   std::unique_ptr<AppContext> context_;

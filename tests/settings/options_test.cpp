@@ -85,6 +85,35 @@ TEST(OptionsTest, AStretchValueShownAsOffIsNoChangeWhenLeftOff) {
   EXPECT_EQ(s.WallStretch, 0u);
 }
 
+// Each box shows its switch as the game acts on the stored value, so OK on an unchanged box
+// keeps what the game does.
+TEST(OptionsTest, SwitchesShowAsTheGameActsOnTheirValues) {
+  struct Case {
+    const char* name;
+    uint32_t Settings::*field;
+    uint32_t stored;
+    bool OptionsForm::*box;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"upside down 2 turns tiles", &Settings::PaiUpsideDown, 2, &OptionsForm::upsideDown, true},
+      {"upside down 0", &Settings::PaiUpsideDown, 0, &OptionsForm::upsideDown, false},
+      {"no beep 5 plays the system sound", &Settings::NotUseBeep, 5, &OptionsForm::noBeep, true},
+      {"no beep 0", &Settings::NotUseBeep, 0, &OptionsForm::noBeep, false},
+      {"popup 2 opens no menu", &Settings::MenuPopup, 2, &OptionsForm::menuPopup, false},
+      {"position 2 is not kept", &Settings::SavePositon, 2, &OptionsForm::savePosition, false},
+      {"stretch 2 is off", &Settings::WallStretch, 2, &OptionsForm::wallStretch, false},
+  };
+  for (const auto& c : cases) {
+    Settings s = Sample();
+    s.*c.field = c.stored;
+    const OptionsForm form = OptionsFormOf(s);
+    EXPECT_EQ(form.*c.box, c.shown) << c.name;
+    EXPECT_EQ(TakeOverOptions(form, s), 0u) << c.name;
+    EXPECT_EQ(s.*c.field, c.shown ? 1u : 0u) << c.name;
+  }
+}
+
 struct CheckCase {
   const char* name;
   int32_t wallMode;

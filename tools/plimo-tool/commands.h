@@ -13,5 +13,6 @@ int RunPath(const Args& args);
 int RunRank(const Args& args);
 int RunGame(const Args& args);
 int RunSolve(const Args& args);
+int RunScore(const Args& args);
 
 }  // namespace plimo::tool

@@ -20,6 +20,7 @@ constexpr Subcommand kSubcommands[] = {
     {"rank", "show, add to and merge rank files", plimo::tool::RunRank},
     {"game", "show a saved game file", plimo::tool::RunGame},
     {"solve", "tell whether a position can be cleared, and print the removals that clear it", plimo::tool::RunSolve},
+    {"score", "make, decode, build and send world-ranking score forms", plimo::tool::RunScore},
 };
 
 void PrintUsage(std::FILE* out) {

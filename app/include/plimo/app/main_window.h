@@ -9,6 +9,7 @@
 
 #include "plimo/engine/game.h"
 #include "plimo/ranking/rank_record.h"
+#include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
 
 class QAction;
@@ -28,11 +29,13 @@ class BoardWidget;
 class ClientView;
 class GameFileCommands;
 class RankCommands;
+class WorldRankClient;
 struct AppContext;
 struct WorldRankHandOver;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
+  WorldRankServices worldRankServices;
   platform::qt::MessagePresenter* messages = nullptr;
   platform::qt::FileChooser* files = nullptr;
   platform::qt::ColorChooser* colors = nullptr;
@@ -42,7 +45,8 @@ struct WindowServices {
   std::function<void(unsigned hz, unsigned ms)> beep;
   std::function<void(unsigned ms)> sleep;
   bool startTimer = true;  // tests drive the timer themselves
-  // The online ranking's bookkeeping after a finished game; null: none plugged in, nothing happens.
+  // Takes a finished game's time after the local ranking in place of the window's own online
+  // bookkeeping (WorldRank()); null: the window's own.
   WorldRankHandOver* worldRank = nullptr;
   std::function<ranking::RankDateTime()> localTime;  // null: the system's local time
 };
@@ -65,6 +69,8 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   QString StatusText(int part) const { return statusTexts_[part]; }
   // Whether the joining line is on the screen.
   bool LineShown() const;
+  // The world ranking's bookkeeping, which takes a finished time after the local ranking.
+  WorldRankHandOver& WorldRank();
   // Tests receive the popup menu here instead of it being shown.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
   // The smallest client size (menu and status line excluded) the window allows.
@@ -124,6 +130,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   bool dealt_ = false;  // a game has been dealt in this run
   bool laidOut_ = false;
   bool firstPaintReported_ = false;
+  std::unique_ptr<WorldRankClient> worldRank_;
 };
 
 }  // namespace plimo::app

@@ -39,7 +39,7 @@ enum OptionChange : uint32_t {
 inline constexpr uint32_t kChangesRestartingGame = kChangedWallMode | kChangedWallStretch | kChangedWallFile |
                                                    kChangedPaiType;
 
-// The form as the dialog opens on these settings.
+// The form as the dialog opens on these settings: each switch shows as the game acts on its value.
 OptionsForm OptionsFormOf(const Settings& s);
 
 // The file box and its Browse button are usable exactly when the mode is not "None".
