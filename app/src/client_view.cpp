@@ -8,9 +8,9 @@ namespace plimo::app {
 
 QRect ToQRect(const platform::Rect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
 
-ClientView::ClientView(render::BoardModel& model, render::TileStrips strips, render::RenderSettings settings,
+ClientView::ClientView(render::BoardModel& model, render::TileStrips strips, render::RenderSettingsSource settings,
                        int statusHeight)
-    : renderer_(model, std::move(strips), settings, statusHeight) {}
+    : renderer_(model, std::move(strips), std::move(settings), statusHeight) {}
 
 void ClientView::Paint(QPainter& painter, const QRect& area) {
   const platform::Rect frame = renderer_.FrameRect();

@@ -16,7 +16,7 @@ QRect ToQRect(const platform::Rect& r);
 
 class ClientView {
  public:
-  ClientView(render::BoardModel& model, render::TileStrips strips, render::RenderSettings settings,
+  ClientView(render::BoardModel& model, render::TileStrips strips, render::RenderSettingsSource settings,
              int statusHeight);
 
   render::BoardRenderer& Renderer() { return renderer_; }

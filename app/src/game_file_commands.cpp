@@ -57,16 +57,10 @@ void GameFileCommands::ShowFileMessage(int messageId) {
 
 // The one place that takes the wallpaper away for a resumed game.
 void GameFileCommands::WallpaperOff() {
-  renderer_.SetWallpaper(render::Wallpaper{render::WallKind::None, {}, {}, 576, 320});
-  Trace("CMainWnd::ApWallSet() Start");
-  renderer_.ApWallSet();
-  Trace("CMainWnd::ApWallSet() Exit");
+  // WallKind 0 and ApWallSet, which traces itself.
+  renderer_.TurnWallpaperOff();
 }
 
 void GameFileCommands::RepaintNow() { window_.repaint(); }
-
-void GameFileCommands::Trace(const char* text) {
-  if (context_.trace) context_.trace->Write(diag::kTraceMethods, text);
-}
 
 }  // namespace plimo::app

@@ -43,7 +43,6 @@ class GameFileCommands final : private savegame::GameFileHost {
   void RepaintNow() override;
 
   std::optional<std::string> Choose(bool save, int titleId);
-  void Trace(const char* text);
 
   QWidget& window_;
   const AppContext& context_;

@@ -19,6 +19,7 @@
 #include "plimo/platform/dib.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/render/tile_metrics.h"
+#include "plimo/render/wallpaper_loader.h"
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
 #include "plimo/settings/window_position.h"
@@ -65,9 +66,16 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
 
   const int statusHeight = statusBar()->sizeHint().height();
   render::BoardModel& model = *this;
+  // The settings record is the one source: the renderer reads it at every rebuild and resize.
   view_ = std::make_unique<ClientView>(model, render::TileStrips{DecodeStrip(ids::kBitmapTilesLarge),
                                                                  DecodeStrip(ids::kBitmapTilesSmall)},
-                                       RenderSettingsOf(context_.settings), statusHeight);
+                                       [this] { return RenderSettingsOf(context_.settings); }, statusHeight);
+  const render::TraceSink traceSink = [this](std::string_view line, uint32_t level) {
+    if (context_.trace) context_.trace->Write(level, line);
+  };
+  view_->Renderer().SetTraceSink(traceSink);
+  wallLoader_ = std::make_unique<render::WallpaperLoader>(*services_.random);
+  wallLoader_->SetTraceSink(traceSink);
   gameFiles_ = std::make_unique<GameFileCommands>(*this, context_, game_, *services_.ticks, *services_.messages,
                                                   *services_.files, view_->Renderer());
 
@@ -99,9 +107,7 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   Trace("CMainWnd::ApInitGraphic() Start");
   view_->Renderer().ApInitGraphic();
   Trace("CMainWnd::ApInitGraphic() Exit");
-  Trace("CMainWnd::ApInitServe() Start");
   view_->Renderer().ApInitServe();
-  Trace("CMainWnd::ApInitServe() Exit");
   Trace("CMainWnd::OnCreate() Exit");
 
   worldRank_ = std::make_unique<WorldRankClient>(
@@ -195,6 +201,7 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdAbout: ShowAbout(); break;
     case ids::kCmdShowRank: Ranking().OnShowRank(); break;
     case ids::kCmdMergeRank: Ranking().OnMergeRank(); break;
+    case ids::kCmdAboutBitmap: OnAboutBitmap(); break;
     case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
@@ -321,26 +328,10 @@ void MainWindow::Misclick() {
   }
 }
 
-void MainWindow::BeginGameInit() {
-  view_->SetBoardVisible(false);
-  // Wallpapers are not part of this build: every game starts on the plain background.
-  Trace("CMainWnd::ApWallLoad() Start");
-  view_->Renderer().SetWallpaper(render::Wallpaper{render::WallKind::None, {}, {}, 576, 320});
-  Trace("CMainWnd::ApWallLoad() Exit");
-}
-
 void MainWindow::LayoutNewGame() {
-  // Options may have changed the picture type or the stretch mode since the last game.
-  auto& r = view_->Renderer();
-  r.SetPaiType(static_cast<int32_t>(context_.settings.PaiType));
-  r.SetWallStretch(static_cast<int32_t>(context_.settings.WallStretch));
   ApWndSize(0, context_.settings.WindowWidth, context_.settings.WindowHeight, true);
   view_->SetBoardVisible(true);
   board_->update();
-}
-
-void MainWindow::LastPairClearing() {
-  // With wallpaper mode "At Completion" the picture would be uncovered here; no wallpaper yet.
 }
 
 void MainWindow::GameCompleted(uint32_t elapsedMs, bool timeMarked) { Ranking().ApScrRankCheck(elapsedMs, timeMarked); }

@@ -37,10 +37,6 @@ void MainWindow::OnOptions() {
   if (context_.store != nullptr && context_.trace != nullptr) {
     settings::ApRegOptWrite(context_.settings, *context_.store, *context_.trace);
   }
-  auto& renderer = view_->Renderer();
-  // Drawing reads these at its next rebuild or resize, also when no game starts now.
-  renderer.SetPaiType(static_cast<int32_t>(context_.settings.PaiType));
-  renderer.SetWallStretch(static_cast<int32_t>(context_.settings.WallStretch));
   const engine::GameState state = game_.State();
   const bool inProgress = state == engine::GameState::Ready || state == engine::GameState::Selected ||
                           state == engine::GameState::Removing || state == engine::GameState::Hinted;
@@ -49,11 +45,9 @@ void MainWindow::OnOptions() {
     services_.messages->Show(this, context_.String(resources::kMsgOptionsNewGame), context_.title,
                              platform::qt::MessageIcon::Information);
   }
-  if (changes & settings::kChangedColorBack) {
-    renderer.SetColorBack(context_.settings.ColorBack);
-    board_->update();
-  }
-  if (changes & settings::kChangedColorLine) renderer.SetColorLine(context_.settings.ColorLine);
+  // The renderer reads the settings themselves: a new ColorLine paints the next line as it is;
+  // a new ColorBack needs the background composed again.
+  if (changes & settings::kChangedColorBack) RecomposeAfterColorChange();
   if (restart) RunCommand(resources::kCmdStart);
 }
 

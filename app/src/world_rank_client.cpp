@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <string>
 
 #include "plimo/app/app_context.h"
 #include "plimo/engine/game.h"
@@ -57,22 +58,32 @@ void WorldRankClient::ApWorldRankCheck(uint32_t timeMs, const ranking::RankDateT
 }
 
 void WorldRankClient::ApWorldRankDlg(uint32_t timeMs, const std::optional<online::ScoreDateTime>& completion) {
-  const auto tmpl = context_.Dialog(ids::kDialogWorldRank);
-  if (!tmpl || context_.store == nullptr) return;
+  if (context_.store == nullptr) return;
   auto& s = context_.settings;
-  CWorldRankDlg dlg(&owner_, *tmpl, context_, {&messages_, services_.poster, services_.openUrl});
+  std::string scoreCode;
+  int32_t scoreTimeMs = 0;
   if (timeMs > 0 && completion) {
     const bool upsideDown = window_.dealUpsideDown && window_.dealUpsideDown();
     const online::MadeScoreCode made = online::MakeScoreCode(timeMs, *completion, upsideDown, random_);
-    dlg.ScoreCode = made.code;
-    dlg.ScoreTimeMs = static_cast<int32_t>(timeMs);
+    scoreCode = made.code;
+    scoreTimeMs = static_cast<int32_t>(timeMs);
     online::StoreWaitingScore(s, *context_.store, made.stored);
   } else {
     const auto code = online::WaitingScoreCode(s);
     if (!code) return;  // a damaged store: there is no code to send
-    dlg.ScoreCode = *code;
-    dlg.ScoreTimeMs = static_cast<int32_t>(s.GameInfo4);
+    scoreCode = *code;
+    scoreTimeMs = static_cast<int32_t>(s.GameInfo4);
   }
+  // The new score waits in the store before anything can go wrong with the dialog, so a dialog
+  // that cannot be shown only puts off the sending.
+  const auto tmpl = context_.Dialog(ids::kDialogWorldRank);
+  if (!tmpl) {
+    if (window_.enableRegister) window_.enableRegister(context_.RankPending());
+    return;
+  }
+  CWorldRankDlg dlg(&owner_, *tmpl, context_, {&messages_, services_.poster, services_.openUrl});
+  dlg.ScoreCode = scoreCode;
+  dlg.ScoreTimeMs = scoreTimeMs;
 
   if (dlg.DoModal() == QDialog::Accepted) {
     if (dlg.ReplyReceived && online::IsAcceptedReply(dlg.ServerReply)) {

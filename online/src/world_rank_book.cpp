@@ -29,8 +29,17 @@ std::string MakePlayerId(engine::Random& random, const std::function<uint32_t()>
   return id;
 }
 
+bool IsPlayerId(const std::string& id) {
+  if (id.size() != 6) return false;
+  for (char c : id)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
 void EnsurePlayerId(settings::Settings& s, engine::Random& random, const std::function<uint32_t()>& ticks) {
-  if (s.GameInfo0.size() != 6) s.GameInfo0 = MakePlayerId(random, ticks);
+  // The id goes into the form unencoded: a damaged one would break the body, and the server
+  // would refuse every score sent with it.
+  if (!IsPlayerId(s.GameInfo0)) s.GameInfo0 = MakePlayerId(random, ticks);
 }
 
 void StoreWaitingScore(settings::Settings& s, settings::RegBackend& store, const StoredScoreCode& code) {

@@ -226,68 +226,94 @@ void DecodeRow(const Layout& l, const uint8_t* in, Pixel* out, int32_t width) {
 // line, end of picture, a skip (dx, dy) or an absolute run padded to a whole word. Skipped pixels
 // stay black, as in a fresh bitmap; a run past the row's end is dropped rather than wrapped. The
 // stream may stop after the last row's end of line; stopping earlier is a cut-short picture.
-DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+// put(x, line, index) receives every pixel inside the picture; line 0 is the bottom row.
+// Returns false when the stream runs out of the input before the picture ends.
+template <typename Put>
+bool WalkRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset, Put&& put) {
   const DibInfoHeader& h = l.header;
   const int32_t width = h.biWidth;
   const int32_t height = h.biHeight;
   const bool fourBits = h.biBitCount == 4;
-  DibImage img;
-  img.header = h;
-  img.surface = Surface(width, height);
-  const auto cutShort = [&h] { return Failure(kDibTooShort, "run-length data ends before the picture does", h); };
   int32_t x = 0;
-  int32_t line = 0;  // 0 is the bottom row
-  const auto put = [&](uint32_t index) {
+  int32_t line = 0;
+  const auto emit = [&](uint32_t index) {
     if (x >= width) return;
-    img.surface.Row(height - 1 - line)[x] = PaletteColour(l.palette, index);
+    put(x, line, index);
     ++x;
   };
   const auto nibble = [](uint8_t byte, int i) { return (i & 1) ? byte & 0x0Fu : uint32_t{byte} >> 4; };
   uint64_t at = pixelOffset;
   while (line < height) {
-    if (!Fits(at, 2, d.size())) return cutShort();
+    if (!Fits(at, 2, d.size())) return false;
     const uint8_t count = d[at];
     const uint8_t value = d[at + 1];
     at += 2;
     if (count > 0) {
-      for (int i = 0; i < count; ++i) put(fourBits ? nibble(value, i) : value);
+      // Pixels past the row's end are dropped; no need to walk them.
+      const int n = std::min<int>(count, width - x);
+      for (int i = 0; i < n; ++i) emit(fourBits ? nibble(value, i) : value);
       continue;
     }
     if (value == 0) {
       x = 0;
       ++line;
     } else if (value == 1) {
-      return img;
+      return true;
     } else if (value == 2) {
-      if (!Fits(at, 2, d.size())) return cutShort();
+      if (!Fits(at, 2, d.size())) return false;
       x = std::min(x + d[at], width);
       line += d[at + 1];
       at += 2;
     } else {
       const uint64_t bytes = fourBits ? (uint64_t{value} + 1) / 2 : value;
-      if (!Fits(at, bytes, d.size())) return cutShort();
-      for (int i = 0; i < value; ++i) {
-        put(fourBits ? nibble(d[at + static_cast<uint64_t>(i / 2)], i) : d[at + static_cast<uint64_t>(i)]);
+      if (!Fits(at, bytes, d.size())) return false;
+      for (int i = 0; i < value && x < width; ++i) {
+        emit(fourBits ? nibble(d[at + static_cast<uint64_t>(i / 2)], i) : d[at + static_cast<uint64_t>(i)]);
       }
       at += (bytes + 1) / 2 * 2;
     }
   }
+  return true;
+}
+
+// Only for a stream already walked to its end by PixelsPresent: a stream that ends too early or
+// lies outside the input is refused before anything is allocated for the pixels it declares.
+DibImage DecodeRunLength(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  const DibInfoHeader& h = l.header;
+  DibImage img;
+  img.header = h;
+  img.surface = Surface(h.biWidth, h.biHeight);
+  const int32_t bottom = h.biHeight - 1;
+  WalkRunLength(d, l, pixelOffset, [&](int32_t x, int32_t line, uint32_t index) {
+    img.surface.Row(bottom - line)[x] = PaletteColour(l.palette, index);
+  });
   return img;
 }
 
+// Whether the input holds every byte the pixels need; nothing is allocated for them.
+bool PixelsPresent(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  if (l.runLength) return WalkRunLength(d, l, pixelOffset, [](int32_t, int32_t, uint32_t) {});
+  const DibInfoHeader& h = l.header;
+  const int64_t height = h.biHeight < 0 ? -int64_t{h.biHeight} : int64_t{h.biHeight};
+  const uint64_t rowBits = uint64_t(h.biWidth) * h.biBitCount;
+  const uint64_t stride = (rowBits + 31) / 32 * 4;
+  // The last row need not carry its padding.
+  const uint64_t needed = stride * uint64_t(height - 1) + (rowBits + 7) / 8;
+  return Fits(pixelOffset, needed, d.size());
+}
+
 DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+  if (!PixelsPresent(d, l, pixelOffset)) {
+    return Failure(kDibTooShort,
+                   l.runLength ? "run-length data ends before the picture does" : "pixel data cut short or outside the input",
+                   l.header);
+  }
   if (l.runLength) return DecodeRunLength(d, l, pixelOffset);
   const DibInfoHeader& h = l.header;
   const auto width = h.biWidth;
   const bool topDown = h.biHeight < 0;
   const auto height = static_cast<int32_t>(topDown ? -int64_t{h.biHeight} : int64_t{h.biHeight});
-  const uint64_t rowBits = uint64_t(width) * h.biBitCount;
-  const uint64_t stride = (rowBits + 31) / 32 * 4;
-  // The last row need not carry its padding.
-  const uint64_t needed = stride * uint64_t(height - 1) + (rowBits + 7) / 8;
-  if (!Fits(pixelOffset, needed, d.size())) {
-    return Failure(kDibTooShort, "pixel data cut short or outside the input", h);
-  }
+  const uint64_t stride = (uint64_t(width) * h.biBitCount + 31) / 32 * 4;
   DibImage img;
   img.header = h;
   img.surface = Surface(width, height);
@@ -312,11 +338,57 @@ DibImage DecodeBmpFile(std::span<const uint8_t> file) {
   return DecodePixels(file, layout, Le32(file, 10));
 }
 
+uint32_t CheckPackedDib(std::span<const uint8_t> dib, DibInfoHeader* header, uint64_t* pixelOffset) {
+  Layout layout;
+  std::string why;
+  if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return err;
+  if (!PixelsPresent(dib, layout, layout.tableEnd)) return kDibTooShort;
+  if (header != nullptr) *header = layout.header;
+  if (pixelOffset != nullptr) *pixelOffset = layout.tableEnd;
+  return 0;
+}
+
 DibImage DecodePackedDib(std::span<const uint8_t> dib) {
   Layout layout;
   std::string why;
   if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return Failure(err, why, layout.header);
   return DecodePixels(dib, layout, layout.tableEnd);
+}
+
+std::vector<uint8_t> EncodeBmpFile24(const Surface& surface) {
+  const auto width = static_cast<size_t>(std::max(surface.Width(), 0));
+  const auto height = static_cast<size_t>(std::max(surface.Height(), 0));
+  const size_t stride = (width * 3 + 3) / 4 * 4;
+  const size_t pixelOffset = kFileHeaderSize + kInfoHeaderSize;
+  std::vector<uint8_t> out(pixelOffset + stride * height, 0);
+  const auto put16 = [&out](size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  const auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v & 0xFFFFu);
+    put16(at + 2, v >> 16);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, static_cast<uint32_t>(pixelOffset));
+  put32(14, kInfoHeaderSize);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, static_cast<uint32_t>(stride * height));
+  for (size_t y = 0; y < height; ++y) {
+    const Pixel* in = surface.Row(static_cast<int32_t>(y));
+    uint8_t* row = out.data() + pixelOffset + stride * (height - 1 - y);
+    for (size_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<uint8_t>(in[x]);
+      row[3 * x + 1] = static_cast<uint8_t>(in[x] >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(in[x] >> 16);
+    }
+  }
+  return out;
 }
 
 }  // namespace plimo::platform

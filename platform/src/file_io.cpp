@@ -72,6 +72,8 @@ uint32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_
     ::close(fd);
     return kErrorAccessDenied;
   }
+  // One allocation for a regular file of a size we accept; the reads below still decide.
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= maxBytes) out.reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[8192];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -91,6 +93,23 @@ uint32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_
   }
   ::close(fd);
   return kErrorSuccess;
+}
+
+uint32_t FileSize(const std::string& path, uint64_t& size) {
+  size = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpenError(path);
+  struct stat st {};
+  uint32_t err = kErrorSuccess;
+  if (::fstat(fd, &st) != 0) {
+    err = LastError();
+  } else if (S_ISDIR(st.st_mode)) {
+    err = kErrorAccessDenied;
+  } else {
+    size = static_cast<uint64_t>(st.st_size);
+  }
+  ::close(fd);
+  return err;
 }
 
 uint32_t ReplaceFileAtomically(const std::string& linkOrPath, std::span<const uint8_t> bytes) {

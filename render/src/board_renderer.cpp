@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "plimo/platform/raster.h"
 
@@ -14,6 +15,7 @@ using platform::PixelFromColorRef;
 using platform::RasterOp;
 using platform::RectOfSize;
 using platform::StretchBlit;
+using platform::StretchSourceIndex;
 
 // The sunken edge: dark above and left, light below and right, two rings deep.
 void DrawSunkenEdge(Surface& out, const Rect& r) {
@@ -30,17 +32,90 @@ void DrawSunkenEdge(Surface& out, const Rect& r) {
 
 }  // namespace
 
+namespace {
+
+// All of out from the source part of the picture scaled as StretchBlit scales, each pixel
+// (back OR mask) AND picture; where the mask is smaller than the picture, back alone is combined.
+// The same as composing at the picture's size and scaling afterwards, without the picture-sized
+// intermediate image.
+void StretchMasked(Surface& out, const Surface& mask, const Surface& picture, const Rect& source, Pixel back) {
+  const int32_t dw = out.Width(), dh = out.Height(), sw = source.Width(), sh = source.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  std::vector<int32_t> columns(static_cast<size_t>(dw));
+  for (int32_t x = 0; x < dw; ++x) columns[static_cast<size_t>(x)] = source.left + StretchSourceIndex(x, sw, dw);
+  for (int32_t y = 0; y < dh; ++y) {
+    const int32_t sy = source.top + StretchSourceIndex(y, sh, dh);
+    const Pixel* p = picture.Row(sy);
+    const Pixel* m = sy < mask.Height() ? mask.Row(sy) : nullptr;
+    const int32_t maskWidth = m != nullptr ? mask.Width() : 0;
+    Pixel* o = out.Row(y);
+    if (sw == dw && source.left == 0) {
+      // Unscaled rows (a picture of the board's width): straight through.
+      const int32_t covered = std::min(maskWidth, dw);
+      for (int32_t x = 0; x < covered; ++x) o[x] = (back | m[x]) & p[x];
+      for (int32_t x = covered; x < dw; ++x) o[x] = back & p[x];
+      continue;
+    }
+    for (int32_t x = 0; x < dw; ++x) {
+      const int32_t sx = columns[static_cast<size_t>(x)];
+      o[x] = (back | (sx < maskWidth ? m[sx] : 0u)) & p[sx];
+    }
+  }
+}
+
+}  // namespace
+
+void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, bool stretch) {
+  // The picture's size as its header gives it; a top-down picture counts by its row count.
+  const int32_t ww = std::min(wall.WallWidth, wall.picture.Width());
+  const auto wh = static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{wall.WallHeight}), wall.picture.Height()));
+  const Rect source = RectOfSize(0, 0, std::max(ww, 0), std::max(wh, 0));
+  const int32_t cx = (wallBuffer.Width() - ww) / 2;
+  const int32_t cy = (wallBuffer.Height() - wh) / 2;
+  switch (wall.kind) {
+    case WallKind::NotLoaded:
+      return;
+    case WallKind::None:
+      FillRect(wallBuffer, wallBuffer.Bounds(), back);
+      return;
+    case WallKind::File:
+    case WallKind::Library:
+      if (stretch) {
+        StretchBlit(wallBuffer, wallBuffer.Bounds(), wall.picture, source);
+      } else {
+        FillRect(wallBuffer, wallBuffer.Bounds(), back);
+        Blit(wallBuffer, cx, cy, wall.picture, source);
+      }
+      return;
+    case WallKind::LibraryMasked:
+      if (stretch) {
+        StretchMasked(wallBuffer, wall.mask, wall.picture, source, back);
+      } else {
+        FillRect(wallBuffer, wallBuffer.Bounds(), back);
+        Blit(wallBuffer, cx, cy, wall.mask, source, RasterOp::Or);
+        Blit(wallBuffer, cx, cy, wall.picture, source, RasterOp::And);
+      }
+      return;
+  }
+}
+
 BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettings settings, int32_t statusHeight)
     : model_(model), strips_(std::move(strips)), settings_(settings), statusHeight_(statusHeight) {
   cur_ = TileMetrics[kInitialSizeLevel];
   cur_.AutoSet = kTypeI;
 }
 
+BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettingsSource source, int32_t statusHeight)
+    : BoardRenderer(model, std::move(strips), RenderSettings{}, statusHeight) {
+  source_ = std::move(source);
+}
+
 const Surface& BoardRenderer::Strip() const { return cur_.AutoSet == kTypeII ? strips_.typeII : strips_.typeI; }
 
 void BoardRenderer::ApInitGraphic() {
-  cur_.AutoSet = ResolveTileSet(settings_.PaiType, sizeLevel_);
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const RenderSettings s = Settings();
+  cur_.AutoSet = ResolveTileSet(s.PaiType, sizeLevel_);
+  const Pixel back = PixelFromColorRef(s.ColorBack);
   // A fresh buffer starts in the background colour rather than undefined pixels.
   wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
   boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
@@ -72,6 +147,7 @@ Rect BoardRenderer::ApShowPai(int32_t col, int32_t row, int32_t highlight) {
 }
 
 Rect BoardRenderer::ApInitServe() {
+  Trace("CMainWnd::ApInitServe() Start");
   for (int32_t row = 0; row < engine::kRows; ++row) {
     for (int32_t col = 0; col < engine::kCols; ++col) ApPutPai(col, row, 0);
   }
@@ -88,16 +164,17 @@ Rect BoardRenderer::ApInitServe() {
     default:
       break;
   }
+  Trace("CMainWnd::ApInitServe() Exit");
   return BoardRect();
 }
 
-void BoardRenderer::SelectLevel(int32_t level) {
+void BoardRenderer::SelectLevel(int32_t level, const RenderSettings& s) {
   sizeLevel_ = level;
   cur_ = TileMetrics[static_cast<size_t>(level)];
-  cur_.AutoSet = ResolveTileSet(settings_.PaiType, level);
+  cur_.AutoSet = ResolveTileSet(s.PaiType, level);
   boardWidth_ = engine::kCols * cur_.CellW;
   boardHeight_ = engine::kRows * cur_.CellH;
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const Pixel back = PixelFromColorRef(s.ColorBack);
   wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
   boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
 }
@@ -113,14 +190,15 @@ WndSizeResult BoardRenderer::ApWndSize(int32_t type, int32_t cx, int32_t cy, boo
     model_.LineClear();
     result.lineCleared = true;
   }
-  bool repaint = settings_.WallStretch != 1;
+  const RenderSettings s = Settings();
+  bool repaint = s.WallStretch != 1;
   if (result.minimized) return result;
 
   result.WindowWidth = cx;
   result.WindowHeight = cy;
-  const int32_t level = (force || settings_.WallStretch == 1) ? ChooseSizeLevel(cx, cy - statusHeight_) : sizeLevel_;
+  const int32_t level = (force || s.WallStretch == 1) ? ChooseSizeLevel(cx, cy - statusHeight_) : sizeLevel_;
   if (level != sizeLevel_ || force) {
-    SelectLevel(level);
+    SelectLevel(level, s);
     ApWallSet();
     ApInitServe();
     repaint = true;
@@ -150,42 +228,14 @@ RepaintArea BoardRenderer::EraseLineArea() const {
 }
 
 void BoardRenderer::ApWallSet() {
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
-  const bool stretch = settings_.WallStretch == 1;
-  // The picture's size as its header gives it; a top-down picture counts by its row count.
-  const int32_t ww = std::min(wall_.WallWidth, wall_.picture.Width());
-  const int32_t wh = std::min(std::abs(wall_.WallHeight), wall_.picture.Height());
-  const Rect source = RectOfSize(0, 0, std::max(ww, 0), std::max(wh, 0));
-  const int32_t cx = (boardWidth_ - ww) / 2;
-  const int32_t cy = (boardHeight_ - wh) / 2;
-  switch (wall_.kind) {
-    case WallKind::NotLoaded:
-      return;
-    case WallKind::None:
-      FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
-      return;
-    case WallKind::File:
-    case WallKind::Library:
-      if (stretch) {
-        StretchBlit(wallBuffer_, wallBuffer_.Bounds(), wall_.picture, source);
-      } else {
-        FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
-        Blit(wallBuffer_, cx, cy, wall_.picture, source);
-      }
-      return;
-    case WallKind::LibraryMasked:
-      if (stretch) {
-        Surface composed(source.Width(), source.Height(), back);
-        Blit(composed, 0, 0, wall_.mask, source, RasterOp::Or);
-        Blit(composed, 0, 0, wall_.picture, source, RasterOp::And);
-        StretchBlit(wallBuffer_, wallBuffer_.Bounds(), composed, composed.Bounds());
-      } else {
-        FillRect(wallBuffer_, wallBuffer_.Bounds(), back);
-        Blit(wallBuffer_, cx, cy, wall_.mask, source, RasterOp::Or);
-        Blit(wallBuffer_, cx, cy, wall_.picture, source, RasterOp::And);
-      }
-      return;
-  }
+  Trace("CMainWnd::ApWallSet() Start");
+  ComposeWall();
+  Trace("CMainWnd::ApWallSet() Exit", kTraceWallSetExitLevel);
+}
+
+void BoardRenderer::ComposeWall() {
+  const RenderSettings s = Settings();
+  ComposeWallBuffer(wallBuffer_, wall_, PixelFromColorRef(s.ColorBack), s.WallStretch == 1);
 }
 
 Rect BoardRenderer::ShowWallOverBoard() {
@@ -193,19 +243,22 @@ Rect BoardRenderer::ShowWallOverBoard() {
   return BoardRect();
 }
 
-Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
-  settings_.ColorBack = colorRef;
+Rect BoardRenderer::RecomposeBackground() {
   ApWallSet();
   ApInitServe();
   return {0, 0, clientW_, clientH_};
 }
 
-void BoardRenderer::SetColorLine(uint32_t colorRef) { settings_.ColorLine = colorRef; }
+Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
+  settings_.ColorBack = colorRef;
+  return RecomposeBackground();
+}
 
 void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
   const int32_t w = std::max(clientW_, 0);
   const int32_t h = std::max(clientH_ - statusHeight_, 0);
-  const Pixel back = PixelFromColorRef(settings_.ColorBack);
+  const RenderSettings s = Settings();
+  const Pixel back = PixelFromColorRef(s.ColorBack);
   if (out.Width() != w || out.Height() != h) {
     out = Surface(w, h, back);
   } else {
@@ -214,7 +267,7 @@ void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
   Blit(out, boardX_, boardY_, boardBuffer_, boardBuffer_.Bounds());
   DrawSunkenEdge(out, out.Bounds());
   if (line != nullptr) {
-    const Pixel colour = PixelFromColorRef(settings_.ColorLine);
+    const Pixel colour = PixelFromColorRef(s.ColorLine);
     for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, line->bars[static_cast<size_t>(i)], colour);
   }
 }

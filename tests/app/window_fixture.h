@@ -279,12 +279,12 @@ class WindowTest : public ::testing::Test {
   std::string StorePath() const { return (dir_ / "Plimo.reg").string(); }
   std::string RankPath() const { return context_->settings.RankFileName; }
 
-  // Fills the current rank file with ten times of about a second, which no game played here beats:
-  // a clean game then ends in the congratulation, not in the ranking dialog.
+  // Fills the current rank file with ten times of 0 ms, which no game can beat (an equal time does
+  // not qualify): a clean game then ends in the congratulation, not in the ranking dialog.
   void StoreUnbeatableRanking() {
     std::vector<ranking::RankRecord> best(10);
     for (uint32_t k = 0; k < best.size(); ++k) {
-      best[k].timeMs = 1000 + k;
+      best[k].timeMs = 0;
       best[k].when = {2001, 1, 1, 1, 0, 0, 0, 0};
       best[k].SetName("fast " + std::to_string(k));
     }

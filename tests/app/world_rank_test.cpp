@@ -12,6 +12,7 @@
 #include "plimo/app/world_rank_hand_over.h"
 #include "plimo/online/score_code.h"
 #include "plimo/platform/http_post.h"
+#include "plimo/platform/resource_module.h"
 #include "plimo/platform/system.h"
 #include "plimo/resources/resource_ids.h"
 #include "plimo/settings/reg_key.h"
@@ -288,6 +289,31 @@ TEST_F(WorldRankTest, CancelKeepsTheScoreWaitingAcrossARestartWithTheSameCode) {
   EXPECT_EQ(decoded->timeMs, 60000u);
   EXPECT_NE(requests[0].body.find("&score=" + id + "&"), std::string::npos) << "the same player id";
   EXPECT_FALSE(Enabled(ids::kCmdWorldRankRegist));
+}
+
+TEST_F(WorldRankTest, ANewScoreWaitsEvenWhenTheDialogCannotBeShown) {
+  OpenWindow(kStoredName);
+  // A language library without the submission dialog.
+  const platform::ResourceModule empty;
+  const platform::ResourceModule* previous = platform::SetCurrentResourceModule(&empty);
+  const DialogRun missing = Finish(70000, [](DialogDriver&) {});
+  platform::SetCurrentResourceModule(previous);
+  EXPECT_FALSE(missing.shown);
+  EXPECT_EQ(StoredDword("GameInfo5"), 0xFFFFFFFFu);
+  EXPECT_EQ(StoredDword("GameInfo4"), 70000u ^ 0x3A6C91D5u);
+  EXPECT_TRUE(Enabled(ids::kCmdWorldRankRegist));
+
+  const DialogRun later = Register([](DialogDriver& d) {
+    d.Click(kMale);
+    d.Type(kMail, "m");
+    d.Click(kOk);
+  });
+  ASSERT_TRUE(later.shown);
+  const auto requests = poster_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto decoded = online::DecodeScoreCode(Hush(requests[0].body));
+  ASSERT_TRUE(decoded) << requests[0].body;
+  EXPECT_EQ(decoded->timeMs, 70000u);
 }
 
 TEST_F(WorldRankTest, RegisterDuringAGameCancelsTheSelectionFirst) {

@@ -89,15 +89,17 @@ TEST(MakePlayerId, DigitsAndLettersBothOccur) {
   EXPECT_EQ(all.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
 }
 
-TEST(EnsurePlayerId, KeepsOnlyAnIdOfSixCharacters) {
+TEST(EnsurePlayerId, KeepsOnlyAnIdOfSixLettersAndDigits) {
   uint32_t now = 0;
   const auto ticks = [&now] { return now++; };
   engine::Random random(3);
-  for (const std::string before : {"", "ABC", "ABCDEFG"}) {
+  // A damaged store: too short, too long, or six characters the form cannot carry unencoded.
+  const std::string damaged[] = {"", "ABC", "ABCDEFG", "AB&C=D", "abc123", "AB CDE", std::string("AB\0CDE", 6)};
+  for (const std::string& before : damaged) {
     settings::Settings s;
     s.GameInfo0 = before;
     EnsurePlayerId(s, random, ticks);
-    EXPECT_EQ(s.GameInfo0.size(), 6u) << before;
+    EXPECT_TRUE(IsPlayerId(s.GameInfo0)) << before << " became " << s.GameInfo0;
   }
   settings::Settings kept;
   kept.GameInfo0 = "ZZ9ZZ9";

@@ -406,6 +406,10 @@ TEST_F(Renderer, WallpaperCompositionByKindAndStretch) {
   Surface mask(100, 60, 0xFFFFFFFFu);
   platform::FillRect(mask, {0, 0, 50, 60}, 0xFF000000u);  // left half black: background shows through
   const Surface big = Numbered(601, 330);
+  const Surface boardSized = Numbered(576, 320);
+  Surface boardMask(576, 320, 0xFFFFFFFFu);
+  platform::FillRect(boardMask, {100, 50, 300, 200}, 0xFF000000u);
+  const Surface smallMask(50, 30, 0xFF000000u);  // covers only the top-left part of the picture
 
   struct Case {
     const char* name;
@@ -435,6 +439,16 @@ TEST_F(Renderer, WallpaperCompositionByKindAndStretch) {
       {"larger than the board, cropped evenly", {WallKind::File, big, {}, 601, 330}, 0,
        [&](int32_t x, int32_t y) { return big.At(x + 12, y + 5); }},
       {"masked centred", {WallKind::LibraryMasked, pic, mask, 100, 60}, 0, maskedCentred},
+      {"masked, board-sized, stretched", {WallKind::LibraryMasked, boardSized, boardMask, 576, 320}, 1,
+       [&](int32_t x, int32_t y) { return (kBack | boardMask.At(x, y)) & boardSized.At(x, y); }},
+      {"board-sized, stretched, mask smaller", {WallKind::LibraryMasked, boardSized, smallMask, 576, 320}, 1,
+       [&](int32_t x, int32_t y) { return (kBack | smallMask.At(x, y)) & boardSized.At(x, y); }},
+      {"mask smaller than the picture", {WallKind::LibraryMasked, pic, smallMask, 100, 60}, 0,
+       [&](int32_t x, int32_t y) {
+         const int32_t px = x - 238, py = y - 130;
+         if (px < 0 || px >= 100 || py < 0 || py >= 60) return kBack;
+         return (kBack | smallMask.At(px, py)) & pic.At(px, py);
+       }},
       {"masked stretched", {WallKind::LibraryMasked, pic, mask, 100, 60}, 1,
        [&](int32_t x, int32_t y) {
          const int32_t px = StretchSourceIndex(x, 100, 576), py = StretchSourceIndex(y, 60, 320);

@@ -19,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     {"path", "print the path code joining two cells of a board file", plimo::tool::RunPath},
     {"rank", "show, add to and merge rank files", plimo::tool::RunRank},
     {"game", "show a saved game file", plimo::tool::RunGame},
+    {"wall", "inspect a wallpaper file and render the board background it gives", plimo::tool::RunWall},
     {"solve", "tell whether a position can be cleared, and print the removals that clear it", plimo::tool::RunSolve},
     {"score", "make, decode, build and send world-ranking score forms", plimo::tool::RunScore},
 };

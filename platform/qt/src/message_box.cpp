@@ -8,7 +8,9 @@ MessageResult QtMessagePresenter::Show(QWidget* parent, const QString& text, con
                                        MessageIcon icon, MessageButtons buttons) {
   QMessageBox box(parent);
   box.setWindowTitle(caption);
-  // Texts carry leading and trailing blanks on purpose; show them as they are.
+  // Texts carry leading and trailing blanks on purpose; show them as they are. They are never
+  // markup: a server's reply or a file name that looks like HTML is shown character for character.
+  box.setTextFormat(Qt::PlainText);
   box.setText(text);
   switch (icon) {
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;

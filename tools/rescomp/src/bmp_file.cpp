@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "plimo/platform/dib.h"
 #include "plimo/platform/resource_module.h"
 
 namespace plimo::rescomp {
@@ -32,9 +33,15 @@ bool DibFromBmpFile(std::span<const uint8_t> file, std::vector<uint8_t>& dib, st
     error = "not a bitmap file";
     return false;
   }
-  const auto info = platform::InspectDib(file.subspan(kFileHeaderSize));
+  const auto body = file.subspan(kFileHeaderSize);
+  const auto info = platform::InspectDib(body);
   if (!info) {
-    error = "unsupported or damaged bitmap (info header of 40 bytes or more, no compression)";
+    // The program's decoder decides what is drawable; a container adds only its storage rules.
+    if (platform::CheckPackedDib(body) != 0) {
+      error = "cannot be drawn by the program (" + platform::DecodePackedDib(body).message + ")";
+    } else {
+      error = "unsupported bitmap (a 40-byte info header and uncompressed pixels are needed)";
+    }
     return false;
   }
   const uint64_t pixelStart = ReadU32(file, 10);

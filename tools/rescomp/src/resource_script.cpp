@@ -3,7 +3,6 @@
 #include <cctype>
 #include <optional>
 
-#include "plimo/platform/dib.h"
 #include "plimo/platform/file_io.h"
 #include "plimo/platform/win_error.h"
 #include "plimo/rescomp/bmp_file.h"
@@ -426,11 +425,6 @@ class Compiler {
     if (err != 0) Fail("cannot read " + found + " (error " + std::to_string(err) + ")");
     std::string why;
     if (!DibFromBmpFile(file, dib, why)) Fail(found + ": " + why);
-    // The container takes newer header generations, the program's decoder does not: refuse here
-    // rather than ship a picture that shows as nothing.
-    if (const auto decoded = platform::DecodePackedDib(dib); !decoded.Ok()) {
-      Fail(found + ": cannot be drawn by the program (" + decoded.message + ")");
-    }
     inputFiles.push_back(found);
   }
 

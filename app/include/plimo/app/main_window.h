@@ -23,6 +23,10 @@ class FileChooser;
 class ColorChooser;
 }
 
+namespace plimo::render {
+class WallpaperLoader;
+}
+
 namespace plimo::app {
 
 class BoardWidget;
@@ -75,6 +79,11 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
   // The smallest client size (menu and status line excluded) the window allows.
   static QSize MinimumBoardArea();
+  // After ColorBack changed in the settings: recompose the background and repaint at once.
+  // (A new ColorLine needs no call: the next line is painted in it.)
+  void RecomposeAfterColorChange();
+  // Texts of the last wallpaper library opened, as About Bitmap shows them.
+  QString AboutBitmapText() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -111,6 +120,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ShowCongratulations(uint32_t ms);
   RankCommands Ranking();
   void ShowAbout();
+  void OnAboutBitmap();
   void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
@@ -127,6 +137,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
   std::function<void(QMenu&)> popupHook_;
+  std::unique_ptr<render::WallpaperLoader> wallLoader_;
   bool dealt_ = false;  // a game has been dealt in this run
   bool laidOut_ = false;
   bool firstPaintReported_ = false;

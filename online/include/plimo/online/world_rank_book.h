@@ -33,7 +33,10 @@ Qualified QualifyTime(settings::Settings& s, settings::RegBackend& store, uint32
 std::string MakePlayerId(engine::Random& random, const std::function<uint32_t()>& ticks,
                          uint32_t maxDrawsPerChar = 1u << 20);
 
-// Makes the id when the record has none of exactly six characters.
+// Six characters, each A-Z or 0-9.
+bool IsPlayerId(const std::string& id);
+
+// Makes the id when the record has none of six such characters.
 void EnsurePlayerId(settings::Settings& s, engine::Random& random, const std::function<uint32_t()>& ticks);
 
 // Records a freshly made code as the waiting score and stores GameInfo5, 1, 2, 3, 0, 4.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "plimo/platform/surface.h"
 
@@ -60,5 +61,14 @@ DibImage DecodeBmpFile(std::span<const uint8_t> file);
 
 // A packed DIB as stored in bitmap resources: information header, colour table, pixels.
 DibImage DecodePackedDib(std::span<const uint8_t> dib);
+
+// The decoder's own checks of a packed DIB, without allocating for its pixels: 0 exactly when
+// DecodePackedDib draws it (short of memory), else its error. On success the header (built for a
+// 12-byte one) and the offset of the pixels from the start of the DIB go to the given outputs.
+uint32_t CheckPackedDib(std::span<const uint8_t> dib, DibInfoHeader* header = nullptr,
+                        uint64_t* pixelOffset = nullptr);
+
+// A BMP file of the surface: 40-byte header, 24 bits per pixel, bottom-up rows.
+std::vector<uint8_t> EncodeBmpFile24(const Surface& surface);
 
 }  // namespace plimo::platform

@@ -12,6 +12,9 @@ namespace plimo::platform {
 // Reads the whole file; a file larger than maxBytes gives kErrorNotEnoughMemory.
 uint32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = 64u << 20);
 
+// The size of an existing file; a folder gives kErrorAccessDenied, as opening it for reading would.
+uint32_t FileSize(const std::string& path, uint64_t& size);
+
 // Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over path,
 // so that a crash or a full disk never leaves a shortened file behind.
 uint32_t ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

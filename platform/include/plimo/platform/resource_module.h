@@ -161,8 +161,9 @@ struct DibInfo {
   uint32_t pixelBytes = 0;
 };
 
-// Checks an uncompressed DIB (or one with bit-field masks) of 1, 4, 8, 16, 24 or 32 bits per pixel
-// whose info header is at least 40 bytes; nullopt when any part would lie outside the bytes.
+// Checks a DIB with the bitmap decoder's own checks (CheckPackedDib), then keeps what a container
+// stores: a 40-byte info header, uncompressed or bit-field pixels of 1, 4, 8, 16, 24 or 32 bits, every
+// row whole; nullopt otherwise.
 std::optional<DibInfo> InspectDib(std::span<const uint8_t> dib);
 
 // Everything a module holds, as plain data: what the compiler writes and the reader yields.

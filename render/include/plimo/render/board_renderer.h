@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "plimo/engine/board.h"
 #include "plimo/engine/game.h"
@@ -47,6 +48,17 @@ struct RenderSettings {
   uint32_t ColorLine = 0xC00000;
 };
 
+// Where the renderer reads its settings. The program passes the settings record itself, so a
+// value changed while idle is used by the next rebuild, resize or composition.
+using RenderSettingsSource = std::function<RenderSettings()>;
+
+// Receives the renderer's trace lines ("CMainWnd::ApWallSet() Start", ...) with their level.
+using TraceSink = std::function<void(std::string_view line, uint32_t level)>;
+
+// Trace levels: method entries and exits at 1; the wallpaper composition's exit at 3.
+inline constexpr uint32_t kTraceMethodLevel = 1;
+inline constexpr uint32_t kTraceWallSetExitLevel = 3;
+
 // What the background behind the tiles holds.
 enum class WallKind : int32_t { NotLoaded = -1, None = 0, File = 1, Library = 2, LibraryMasked = 3 };
 
@@ -58,6 +70,11 @@ struct Wallpaper {
   int32_t WallWidth = 576;  // from the picture's header as stored
   int32_t WallHeight = 320;
 };
+
+// Composes a whole WallBuffer from the wallpaper: nothing for WallKind -1, back alone for 0, the
+// picture stretched over all of it or centred on back (cropped equally when larger), with the
+// mask combined first for kind 3. A top-down picture (negative WallHeight) shows upright.
+void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, bool stretch);
 
 struct WndSizeResult {
   bool minimized = false;
@@ -83,7 +100,13 @@ inline constexpr Pixel kEdgeInnerLight = 0xFFD4D0C8u;  // bottom and right, inne
 
 class BoardRenderer {
  public:
+  // With fixed settings, changed only through the setters below.
   BoardRenderer(BoardModel& model, TileStrips strips, RenderSettings settings, int32_t statusHeight);
+  // Reading every setting from source whenever it is used.
+  BoardRenderer(BoardModel& model, TileStrips strips, RenderSettingsSource source, int32_t statusHeight);
+
+  // ApInitServe and ApWallSet trace their start and exit here, wherever they are called from.
+  void SetTraceSink(TraceSink sink) { trace_ = std::move(sink); }
 
   // Creates the buffers at the current level and fills WallBuffer with ColorBack.
   void ApInitGraphic();
@@ -107,13 +130,25 @@ class BoardRenderer {
   // Hands over a loaded wallpaper; it shows from the next ApWallSet.
   void SetWallpaper(Wallpaper wallpaper) { wall_ = std::move(wallpaper); }
   const Wallpaper& CurrentWallpaper() const { return wall_; }
+  // The wallpaper for the loader to update in place (WallKind, and picture and size on a load).
+  Wallpaper& Wall() { return wall_; }
+  // WallKind 0 and ApWallSet: the background becomes the plain ColorBack (a resumed game shows no
+  // wallpaper). The picture is kept; BoardBuffer is left for the caller to redraw.
+  void TurnWallpaperOff() {
+    wall_.kind = WallKind::None;
+    ApWallSet();
+  }
   // Copies all of WallBuffer over BoardBuffer (the wallpaper shown as the last pair goes).
   Rect ShowWallOverBoard();
 
-  // Colour changes from the Options dialog. ColorBack recomposes and redraws everything and
-  // returns the client area to repaint; ColorLine applies to the next line.
+  // After a change of ColorBack: ApWallSet, then ApInitServe; returns the client area to repaint
+  // (all of it, margin included). The line colour needs no call: every line is painted in the
+  // ColorLine of the moment.
+  Rect RecomposeBackground();
+  // Setters of the fixed settings (no effect on a renderer that reads a settings source).
+  // SetColorBack recomposes at once, as RecomposeBackground does.
   Rect SetColorBack(uint32_t colorRef);
-  void SetColorLine(uint32_t colorRef);
+  void SetColorLine(uint32_t colorRef) { settings_.ColorLine = colorRef; }
   void SetPaiType(int32_t paiType) { settings_.PaiType = paiType; }
   void SetWallStretch(int32_t wallStretch) { settings_.WallStretch = wallStretch; }
   void SetStatusHeight(int32_t statusHeight) { statusHeight_ = statusHeight; }
@@ -137,17 +172,23 @@ class BoardRenderer {
   Rect BoardRect() const { return platform::RectOfSize(boardX_, boardY_, boardWidth_, boardHeight_); }
   const Rect& LineBounds() const { return lineBounds_; }
   bool LineBoundsValid() const { return lineBoundsValid_ != 0; }
-  const RenderSettings& Settings() const { return settings_; }
+  RenderSettings Settings() const { return source_ ? source_() : settings_; }
   const Surface& BoardBuffer() const { return boardBuffer_; }
   const Surface& WallBuffer() const { return wallBuffer_; }
 
  private:
-  void SelectLevel(int32_t level);
+  void SelectLevel(int32_t level, const RenderSettings& s);
+  void ComposeWall();
+  void Trace(std::string_view line, uint32_t level = kTraceMethodLevel) const {
+    if (trace_) trace_(line, level);
+  }
   const Surface& Strip() const;
 
   BoardModel& model_;
   TileStrips strips_;
   RenderSettings settings_;
+  RenderSettingsSource source_;
+  TraceSink trace_;
   Wallpaper wall_{WallKind::NotLoaded, {}, {}, 576, 320};
   int32_t sizeLevel_ = kInitialSizeLevel;
   MetricsRow cur_;
