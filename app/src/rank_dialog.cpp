@@ -109,7 +109,8 @@ class RankDialog {
         QObject::connect(edit, &QLineEdit::textChanged, &box_,
                          [this](const QString& text) { SetCellText(box_, kRowCells[row_].name, text); });
         // The stored name holds at most 32 bytes of the code page: longer input is cut back.
-        QObject::connect(edit, &QLineEdit::textEdited, &box_, [this, edit](const QString& text) { FitName(*edit, text); });
+        QObject::connect(edit, &QLineEdit::textEdited, &box_,
+                         [this, edit](const QString& text) { FitName(*edit, text); });
         edit->setText(FromUtf8(context_.settings.UserName));
         FitName(*edit, edit->text());
         edit->setFocus();
@@ -120,7 +121,8 @@ class RankDialog {
 
   void FitName(QLineEdit& edit, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    const std::string fit = ranking::FitTypedName(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), codePage_);
+    const std::string_view typed(utf8.constData(), static_cast<size_t>(utf8.size()));
+    const std::string fit = ranking::FitTypedName(typed, codePage_);
     if (fit.size() == static_cast<size_t>(utf8.size())) return;
     const int cursor = edit.cursorPosition();
     edit.setText(FromUtf8(fit));
