@@ -23,6 +23,7 @@
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
 #include "plimo/settings/window_position.h"
+#include "rank_commands.h"
 #include "template_dialog.h"
 #include "text_format.h"
 #include "world_rank_client.h"
@@ -198,6 +199,8 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdGameResume: dealt_ = gameFiles_->Resume() || dealt_; break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
+    case ids::kCmdShowRank: Ranking().OnShowRank(); break;
+    case ids::kCmdMergeRank: Ranking().OnMergeRank(); break;
     case ids::kCmdAboutBitmap: OnAboutBitmap(); break;
     case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
@@ -331,11 +334,17 @@ void MainWindow::LayoutNewGame() {
   board_->update();
 }
 
-void MainWindow::GameCompleted(uint32_t elapsedMs, bool /*timeMarked*/) {
-  Trace("CMainWnd::ApScrRankCheck() Start");
-  // The local ranking step is not part of this build: every finished game is congratulated.
-  ShowCongratulations(elapsedMs);
-  Trace("CMainWnd::ApScrRankCheck() Exit");
+void MainWindow::GameCompleted(uint32_t elapsedMs, bool timeMarked) { Ranking().ApScrRankCheck(elapsedMs, timeMarked); }
+
+RankCommands MainWindow::Ranking() {
+  RankCommandServices rank;
+  rank.messages = services_.messages;
+  rank.files = services_.files;
+  rank.worldRank = services_.worldRank ? services_.worldRank : &WorldRank();
+  rank.localTime = services_.localTime;
+  rank.selCancel = [this] { game_.ApSelCancel(); };
+  rank.congratulate = [this](uint32_t ms) { ShowCongratulations(ms); };
+  return RankCommands(this, context_, std::move(rank));
 }
 
 void MainWindow::ShowCongratulations(uint32_t ms) {

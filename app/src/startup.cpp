@@ -146,6 +146,7 @@ void PrepareContext(AppContext& context, settings::RegBackend& store, diag::Trac
   const auto* current = platform::CurrentResourceModule();
   context.resourceLanguage = current ? resources::ResourceLanguageId(*current) : 0;
   context.versionText = VersionText(context.String(ids::kStrDatePattern));
+  context.dateNames = LocaleDateNames();
   context.icon = ProgramIcon();
 }
 

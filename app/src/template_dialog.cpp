@@ -21,6 +21,10 @@ QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& dialog) : QDialog(parent) {
   setWindowTitle(Text(dialog.caption));
   setModal(true);
+  // Without a system menu there is no close box either.
+  if (dialog.flags & platform::kDlgNoSysMenu) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  }
   // Dialog units: a quarter of the average character width, an eighth of the line height. The
   // average is taken over the alphabet, as dialog units are defined, so that templates written for
   // another font still leave room for their texts.
@@ -88,7 +92,10 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
     w->setGeometry(toPixels(c.rect));
     w->setVisible(!(c.flags & platform::kCtlHidden));
     w->setEnabled(!(c.flags & platform::kCtlDisabled));
-    if (c.id != platform::kStaticControlId && !controls_.count(c.id)) controls_[c.id] = w;
+    if (c.id != platform::kStaticControlId && !controls_.count(c.id)) {
+      controls_[c.id] = w;
+      w->setObjectName(QString::number(c.id));  // lets tests find a control by its id
+    }
   }
 }
 
@@ -103,6 +110,18 @@ int TemplateDialog::RadioIndex(std::span<const int> ids) const {
 void TemplateDialog::CheckRadio(std::span<const int> ids, int index) {
   if (index < 0 || static_cast<size_t>(index) >= ids.size()) return;
   if (auto* b = qobject_cast<QAbstractButton*>(Control(ids[static_cast<size_t>(index)]))) b->setChecked(true);
+}
+
+void TemplateDialog::accept() {
+  if (okHandler_) {
+    okHandler_();
+  } else {
+    QDialog::accept();
+  }
+}
+
+void TemplateDialog::reject() {
+  if (!cancelIgnored_) QDialog::reject();
 }
 
 QWidget* TemplateDialog::Control(int id) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <span>
 
@@ -21,8 +22,18 @@ class TemplateDialog final : public QDialog {
   // Checks the button at position index of ids (none when index is out of range).
   void CheckRadio(std::span<const int> ids, int index);
 
+  // OK (button 1 or Enter) runs handler instead of closing; the handler closes with done().
+  void SetOkHandler(std::function<void()> handler) { okHandler_ = std::move(handler); }
+  // Esc and a close request do nothing; the dialog is left only through its own buttons.
+  void SetCancelIgnored(bool ignored) { cancelIgnored_ = ignored; }
+
+  void accept() override;
+  void reject() override;
+
  private:
   std::map<int, QWidget*> controls_;
+  std::function<void()> okHandler_;
+  bool cancelIgnored_ = false;
 };
 
 }  // namespace plimo::app

@@ -263,6 +263,8 @@ TEST_P(LookChangeTest, TilePatternChangeRestartsOnlyAGameInProgress) {
   OpenWindow("\"WallMode\"=dword:0\n\"MenuPopup\"=dword:0\n");
   uint32_t lastJoinTick = 0;
   if (c.stuck) {
+    // A deal cleared on the way is congratulated rather than ranked.
+    StoreUnbeatableRanking();
     for (int deal = 0; deal < 30 && Game().State() != GameState::NoMoves; ++deal) {
       Key(Qt::Key_F2);
       PlayOut(false, 1000, lastJoinTick);

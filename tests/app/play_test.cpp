@@ -200,12 +200,14 @@ constexpr uint32_t kStepMs = 2345;
 struct WholeGameCase {
   const char* name;
   bool useHints;
+  bool rankingFull;  // ten stored times better than any played here: a clean time is not ranked
 };
 
 class WholeGameTest : public WindowTest, public ::testing::WithParamInterface<WholeGameCase> {};
 
 TEST_P(WholeGameTest, ClearedBoardIsCongratulatedWithTheFrozenTime) {
   OpenWindow();
+  if (GetParam().rankingFull) StoreUnbeatableRanking();
   uint32_t startTick = 0, lastJoinTick = 0;
   bool cleared = false;
   // Greedy play can get stuck; the seeded deals are the same on every run.
@@ -257,11 +259,14 @@ TEST_P(WholeGameTest, ClearedBoardIsCongratulatedWithTheFrozenTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WholeGameTest,
-                         ::testing::Values(WholeGameCase{"ClickingPairs", false}, WholeGameCase{"WithHints", true}),
+                         ::testing::Values(WholeGameCase{"ClickingPairsBelowTheTenth", false, true},
+                                           WholeGameCase{"WithHints", true, false}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(WindowTest, StuckGameIsReportedAndLeavesOnlyStartAndRestart) {
   OpenWindow("\"MenuPopup\"=dword:0\n");
+  // A deal cleared on the way is congratulated rather than ranked.
+  StoreUnbeatableRanking();
   uint32_t lastJoinTick = 0;
   for (int deal = 0; deal < 30 && Game().State() != GameState::NoMoves; ++deal) {
     Key(Qt::Key_F2);

@@ -88,6 +88,8 @@ TEST_F(WallpaperWindowTest, AlwaysModeUncoversTheLibraryPicturePairByPair) {
 
 TEST_F(WallpaperWindowTest, AtCompletionShowsThePictureAsTheLastPairGoes) {
   OpenWindow(Stored(2, WriteBitmap()));
+  // The cleared deal is congratulated rather than ranked.
+  StoreUnbeatableRanking();
   bool reached = false;
   for (int deal = 0; deal < 30 && !reached; ++deal) {
     Key(Qt::Key_F2);
@@ -149,6 +151,8 @@ TEST_F(WallpaperWindowTest, PopupOffersAboutBitmapAfterALibraryGame) {
   };
   for (const Case c : {Case{true, true}, Case{false, false}}) {
     OpenWindow(Stored(1, c.library ? WriteLibrary(true) : WriteBitmap(), "\"MenuPopup\"=dword:00000001\n"));
+    // The cleared deal is congratulated rather than ranked.
+    StoreUnbeatableRanking();
     bool cleared = false;
     uint32_t lastJoin = 0;
     for (int deal = 0; deal < 30 && !cleared; ++deal) {

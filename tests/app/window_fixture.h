@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,10 +22,12 @@
 #include "plimo/app/app_context.h"
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
+#include "plimo/app/world_rank_hand_over.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/engine/path.h"
 #include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
+#include "plimo/ranking/rank_file.h"
 #include "plimo/settings/file_reg_backend.h"
 #include "test_printers.h"
 
@@ -47,10 +50,30 @@ struct ShownMessage {
 class RecordingMessages final : public platform::qt::MessagePresenter {
  public:
   std::vector<ShownMessage> shown;
+  std::deque<MessageResult> answers;  // given in turn; Ok once they run out
+  // Runs while a box is "open", before it is answered (a test can change files meanwhile).
+  std::function<void(const ShownMessage&)> onShow;
   MessageResult Show(QWidget* /*parent*/, const QString& text, const QString& caption, MessageIcon icon,
                      MessageButtons buttons) override {
     shown.push_back({text, caption, icon, buttons});
-    return MessageResult::Ok;
+    if (onShow) onShow(shown.back());
+    if (answers.empty()) return MessageResult::Ok;
+    const MessageResult answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+struct HandedOver {
+  uint32_t timeMs;
+  ranking::RankDateTime completion;
+};
+
+class RecordingWorldRank final : public WorldRankHandOver {
+ public:
+  std::vector<HandedOver> calls;
+  void ApWorldRankCheck(uint32_t timeMs, const ranking::RankDateTime& completion) override {
+    calls.push_back({timeMs, completion});
   }
 };
 
@@ -183,6 +206,8 @@ class WindowTest : public ::testing::Test {
     services.beep = [this](unsigned hz, unsigned ms) { sounds_.beeps.emplace_back(hz, ms); };
     services.sleep = [this](unsigned ms) { sounds_.sleeps.push_back(ms); };
     services.startTimer = false;
+    if (recordWorldRank_) services.worldRank = &worldRank_;
+    services.localTime = [this] { return localTime_; };
     services.worldRankServices = worldRankServices_;
     window_ = std::make_unique<MainWindow>(*context_, services);
 
@@ -252,6 +277,20 @@ class WindowTest : public ::testing::Test {
   }
 
   std::string StorePath() const { return (dir_ / "Plimo.reg").string(); }
+  std::string RankPath() const { return context_->settings.RankFileName; }
+
+  // Fills the current rank file with ten times of 0 ms, which no game can beat (an equal time does
+  // not qualify): a clean game then ends in the congratulation, not in the ranking dialog.
+  void StoreUnbeatableRanking() {
+    std::vector<ranking::RankRecord> best(10);
+    for (uint32_t k = 0; k < best.size(); ++k) {
+      best[k].timeMs = 0;
+      best[k].when = {2001, 1, 1, 1, 0, 0, 0, 0};
+      best[k].SetName("fast " + std::to_string(k));
+    }
+    ranking::RankFile file;
+    ASSERT_EQ(file.Update(RankPath(), best), ranking::kRankOk);
+  }
 
   std::filesystem::path dir_;
   RecordingMessages messages_;
@@ -260,6 +299,11 @@ class WindowTest : public ::testing::Test {
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;
+  // Finished games are handed to this recorder instead of the window's own online bookkeeping,
+  // which would open the submission dialog for a fast time. Cleared before OpenWindow: the window's own.
+  bool recordWorldRank_ = true;
+  RecordingWorldRank worldRank_;
+  ranking::RankDateTime localTime_{2009, 8, 0, 16, 21, 5, 9, 120};  // a Sunday
   WorldRankServices worldRankServices_;  // set before OpenWindow
   std::unique_ptr<settings::FileRegBackend> store_;
   std::unique_ptr<diag::TraceLog> trace_;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,6 +61,37 @@ TEST(FileTool, RankAddShowAndMerge) {
   const ToolRun merge = Tool("rank merge '" + rank + "' '" + rank + "'");
   EXPECT_EQ(merge.status, 0) << merge.out;
   EXPECT_EQ(Tool("rank show '" + rank + "'").out, show.out);
+}
+
+TEST(FileTool, NamesAreStoredInTheCodePageOfTheUsersLanguage) {
+  struct Case {
+    const char* language;  // LANG of the tool's run
+    const char* typed;     // UTF-8
+    std::string stored;    // bytes in the file
+    const char* shown;     // the end of show's line, back in UTF-8
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "  Zoë  Ünal ", "Zo\xEB \xDCnal", "Zoë Ünal\n"},
+      {"en_US.UTF-8", "山田", "??", "??\n"},  // not in the Western page
+      {"ja_JP.UTF-8", "山田　太郎", "\x8E\x52\x93\x63 \x91\xBE\x98\x59", "山田 太郎\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScratchDir dir;
+    const std::string rank = dir.Path("Plimo.prk");
+    const std::string tool = std::string("env -u LC_ALL -u LC_MESSAGES LANG=") + c.language + " '" + PLIMO_TOOL_PATH + "'";
+    const std::string add = tool + " rank add '" + rank + "' --time 1000 --date '2024/01/01 00:00:00' --name '" + c.typed + "'";
+    ASSERT_EQ(std::system(add.c_str()), 0);
+    plimo::ranking::RankFile f;
+    ASSERT_EQ(f.Read(rank), plimo::ranking::kRankOk);
+    EXPECT_EQ(f.Slots[0].Name(), c.stored);
+    FILE* pipe = ::popen((tool + " rank show '" + rank + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    ::pclose(pipe);
+    EXPECT_TRUE(std::string(line).ends_with(c.shown)) << line;
+  }
 }
 
 TEST(FileTool, FailuresNameTheFileTheMessageAndTheReason) {

@@ -8,17 +8,22 @@
 #include <system_error>
 
 #include "commands.h"
+#include "plimo/platform/code_page.h"
 #include "report.h"
 #include "plimo/ranking/rank_file.h"
 #include "plimo/ranking/rank_merge.h"
 #include "plimo/ranking/rank_names.h"
+#include "plimo/resources/language.h"
 
 namespace plimo::tool {
 namespace {
 
 using namespace plimo::ranking;
 
-constexpr size_t kMaxTypedName = 32;  // what the ranking dialog's name box allows
+constexpr size_t kMaxTypedName = 32;  // what the ranking dialog's name box allows, in code-page bytes
+
+// Names are stored as bytes of the code page the game uses with the user's language.
+uint32_t NameCodePage() { return platform::CodePageForLanguage(resources::UserDefaultLanguageId()); }
 
 constexpr const char* kShowUsage =
     "usage: plimo-tool rank show FILE\n"
@@ -27,7 +32,9 @@ constexpr const char* kShowUsage =
 constexpr const char* kAddUsage =
     "usage: plimo-tool rank add FILE --time MS --date \"YYYY/MM/DD HH:MM:SS[.mmm]\" --name NAME\n"
     "  Inserts one record (version text V2.12) as the ranking dialog does, with the per-player limit\n"
-    "  taken from FILE's name. Creates FILE and its folder when missing.\n";
+    "  taken from FILE's name. Creates FILE and its folder when missing.\n"
+    "  Names are stored in the game's code page: 932 when the user's language is Japanese, else\n"
+    "  Windows-1252 (a character the page cannot hold becomes '?'); show prints them in UTF-8.\n";
 constexpr const char* kMergeUsage =
     "usage: plimo-tool rank merge CURRENT OTHER\n"
     "  Inserts the ten records of OTHER (version 2, or version 1 by size) into CURRENT, with the\n"
@@ -60,7 +67,7 @@ int Show(const std::string& path) {
   for (int k = 0; k < kRankedSlots; ++k) {
     const RankRecord& r = file.Slots[k];
     const std::string version(r.Version());
-    const std::string name(r.Name());
+    const std::string name = platform::CodePageToUtf8(r.Name(), NameCodePage());
     std::printf("%2d  %02u'%02u.%02u  %04u/%02u/%02u %02u:%02u:%02u  %-7s  %s\n", k + 1, r.timeMs / 60000u,
                 (r.timeMs / 1000u) % 60u, (r.timeMs % 1000u) / 10u, unsigned{r.when.year}, unsigned{r.when.month},
                 unsigned{r.when.day}, unsigned{r.when.hour}, unsigned{r.when.minute}, unsigned{r.when.second},
@@ -134,7 +141,8 @@ int Add(const Args& args) {
         return UsageError("rank add", "--date wants a real date \"YYYY/MM/DD HH:MM:SS[.mmm]\", not '" + args[i] + "'");
       }
     } else if (a == "--name" && hasValue) {
-      name = NormalizeName(args[++i]);
+      const uint32_t codePage = NameCodePage();
+      name = NormalizeName(platform::Utf8ToCodePage(args[++i], codePage), codePage);
     } else if (path.empty() && !a.starts_with("--")) {
       path = a;
     } else if (a == "--time" || a == "--date" || a == "--name") {
@@ -148,7 +156,7 @@ int Add(const Args& args) {
   if (!when) return UsageError("rank add", "--date is missing");
   if (!name) return UsageError("rank add", "--name is missing");
   if (name->size() > kMaxTypedName) {
-    return UsageError("rank add", "a name has at most " + std::to_string(kMaxTypedName) + " characters");
+    return UsageError("rank add", "a name has at most " + std::to_string(kMaxTypedName) + " bytes in the stored code page");
   }
   RankRecord record;
   record.timeMs = *timeMs;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plimo/diag/trace_log.h"
+#include "plimo/diag/version_text.h"
 #include "plimo/platform/code_page.h"
 #include "plimo/platform/resource_module.h"
 #include "plimo/settings/reg_backend.h"
@@ -29,6 +30,7 @@ struct AppContext {
   uint16_t resourceLanguage = 0x0409;
   QString title;        // string 1001
   QString versionText;  // About box version line
+  diag::DateNames dateNames;  // month and day names of the user's locale
   QIcon icon;
 
   // A string of the current resource module; empty when it is missing.

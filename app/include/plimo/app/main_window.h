@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plimo/engine/game.h"
+#include "plimo/ranking/rank_record.h"
 #include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
 
@@ -31,6 +32,7 @@ namespace plimo::app {
 class BoardWidget;
 class ClientView;
 class GameFileCommands;
+class RankCommands;
 class WorldRankClient;
 struct AppContext;
 struct WorldRankHandOver;
@@ -47,6 +49,10 @@ struct WindowServices {
   std::function<void(unsigned hz, unsigned ms)> beep;
   std::function<void(unsigned ms)> sleep;
   bool startTimer = true;  // tests drive the timer themselves
+  // Takes a finished game's time after the local ranking in place of the window's own online
+  // bookkeeping (WorldRank()); null: the window's own.
+  WorldRankHandOver* worldRank = nullptr;
+  std::function<ranking::RankDateTime()> localTime;  // null: the system's local time
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
@@ -112,6 +118,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ApWndSize(int type, int cx, int cy, bool force);
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
+  RankCommands Ranking();
   void ShowAbout();
   void OnAboutBitmap();
   void OnOptions();

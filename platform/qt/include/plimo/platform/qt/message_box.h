@@ -9,10 +9,10 @@ namespace plimo::platform::qt {
 
 enum class MessageIcon { Information, Warning, Stop, Question };
 
-enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageButtons { Ok, OkCancel, YesNo, RetryCancel };
 
 // The button the user chose.
-enum class MessageResult { Ok, Cancel, Yes, No };
+enum class MessageResult { Ok, Cancel, Yes, No, Retry };
 
 class MessagePresenter {
  public:
