@@ -269,6 +269,7 @@ int Send(const Args& args) {
 }  // namespace
 
 int RunScore(const Args& args) {
+  if (!args.empty() && args[0] == "load") return RunScoreLoad(Args(args.begin() + 1, args.end()));
   if (WantsHelp(args)) {
     const std::string sub = args.size() >= 2 ? args[0] : "";
     if (sub == "code") std::fputs(kCodeUsage, stdout);

@@ -15,5 +15,6 @@ int RunGame(const Args& args);
 int RunWall(const Args& args);
 int RunSolve(const Args& args);
 int RunScore(const Args& args);
+int RunScoreLoad(const Args& args);  // "score load": the ranking server under load
 
 }  // namespace plimo::tool

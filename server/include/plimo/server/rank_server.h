@@ -1,0 +1,39 @@
+// The ranking server: takes posted scores and serves the ranking pages, over HTTP.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "plimo/server/score_store.h"
+
+namespace plimo::server {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8080;  // 0 picks a free port
+  std::string cgiPath = "/ktw/regscore.cgi";
+  std::string rankingPath = "/ktw/plimo/";
+  int threads = 32;         // worker threads; each serves one connection at a time
+  bool logRequests = true;  // one line per request on stderr
+};
+
+class RankServer {
+ public:
+  RankServer(ScoreStore& store, ServerOptions options);
+  ~RankServer();
+  RankServer(const RankServer&) = delete;
+  RankServer& operator=(const RankServer&) = delete;
+
+  // Binds and starts listening; connections queue from here on. Returns the port, or -1.
+  int Bind();
+  // Serves until Stop. Call after Bind.
+  bool Run();
+  // From any thread: ends Run once the requests in progress are answered.
+  void Stop();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plimo::server

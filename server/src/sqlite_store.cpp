@@ -1,0 +1,275 @@
+#include "plimo/server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "store_sql.h"
+
+namespace plimo::server {
+namespace {
+
+// One connection with its prepared statements. SQLite connections are not shared between
+// threads at the same time: writes go through one connection under a lock (SQLite allows one
+// writer anyway); reads take a connection of their own from a small pool.
+class Connection {
+ public:
+  ~Connection() {
+    for (sqlite3_stmt* s : {insert_, best_, count_}) sqlite3_finalize(s);
+    if (db_ != nullptr) sqlite3_close(db_);
+  }
+
+  bool Open(const std::string& path, bool create, std::string& error) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      error = "cannot open SQLite database '" + path + "': " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+      return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is durable once the
+    // log is written; a power cut may lose the last commits but never corrupts the file.
+    return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
+           Exec("PRAGMA foreign_keys=ON", error);
+  }
+
+  bool Exec(const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = std::string("SQLite: ") + (message ? message : sqlite3_errmsg(db_));
+    sqlite3_free(message);
+    return false;
+  }
+
+  bool Prepare(std::string& error) {
+    return Prepare(sql::kSqliteInsert, insert_, error) && Prepare(sql::kSelectBest, best_, error) &&
+           Prepare(sql::kSelectCount, count_, error);
+  }
+
+  // Returns the stored schema version, 0 when the database is empty, -1 on error.
+  int SchemaVersion(std::string& error) {
+    sqlite3_stmt* s = nullptr;
+    if (!Prepare(sql::kSqliteHasVersionTable, s, error)) return -1;
+    const bool hasTable = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    if (!hasTable) return 0;
+    if (!Prepare(sql::kSelectVersion, s, error)) return -1;
+    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    return version;
+  }
+
+  AddResult Add(const ScoreEntry& e) {
+    sqlite3_stmt* s = insert_;
+    sqlite3_reset(s);
+    int i = 0;
+    BindText(s, ++i, e.playerId);
+    BindText(s, ++i, e.code);
+    sqlite3_bind_int64(s, ++i, e.timeMs);
+    BindText(s, ++i, sql::FormatCompletion(e.completion));
+    sqlite3_bind_int(s, ++i, e.upsideDown ? 1 : 0);
+    BindText(s, ++i, std::string(1, e.sex));
+    BindText(s, ++i, e.version);
+    BindText(s, ++i, e.userName);
+    BindText(s, ++i, e.name);
+    BindText(s, ++i, e.comment);
+    BindText(s, ++i, e.mail);
+    BindText(s, ++i, e.homePage);
+    BindText(s, ++i, e.receivedUtc);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+      std::fprintf(stderr, "storage: SQLite insert failed: %s\n", sqlite3_errmsg(db_));
+      return AddResult::kUnavailable;
+    }
+    return sqlite3_changes(db_) == 1 ? AddResult::kStored : AddResult::kRepeat;
+  }
+
+  std::optional<std::vector<ScoreEntry>> Best(int limit) {
+    sqlite3_stmt* s = best_;
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, limit);
+    std::vector<ScoreEntry> rows;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      ScoreEntry e;
+      int c = 0;
+      e.playerId = Text(s, c++);
+      e.code = Text(s, c++);
+      e.timeMs = static_cast<uint32_t>(sqlite3_column_int64(s, c++));
+      sql::ParseCompletion(Text(s, c++), e.completion);
+      e.upsideDown = sqlite3_column_int(s, c++) != 0;
+      const std::string sex = Text(s, c++);
+      e.sex = sex.empty() ? 'O' : sex[0];
+      e.version = Text(s, c++);
+      e.userName = Text(s, c++);
+      e.name = Text(s, c++);
+      e.comment = Text(s, c++);
+      e.mail = Text(s, c++);
+      e.homePage = Text(s, c++);
+      e.receivedUtc = Text(s, c++);
+      rows.push_back(std::move(e));
+    }
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+      std::fprintf(stderr, "storage: SQLite read failed: %s\n", sqlite3_errmsg(db_));
+      return std::nullopt;
+    }
+    return rows;
+  }
+
+  std::optional<int64_t> Count() {
+    sqlite3_reset(count_);
+    const int rc = sqlite3_step(count_);
+    std::optional<int64_t> n;
+    if (rc == SQLITE_ROW) n = sqlite3_column_int64(count_, 0);
+    sqlite3_reset(count_);
+    return n;
+  }
+
+ private:
+  bool Prepare(const char* text, sqlite3_stmt*& s, std::string& error) {
+    if (sqlite3_prepare_v2(db_, text, -1, &s, nullptr) == SQLITE_OK) return true;
+    error = std::string("SQLite: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  static void BindText(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  static std::string Text(sqlite3_stmt* s, int c) {
+    const auto* p = sqlite3_column_text(s, c);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, c)))
+             : std::string();
+  }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* best_ = nullptr;
+  sqlite3_stmt* count_ = nullptr;
+};
+
+class SqliteStore final : public ScoreStore {
+ public:
+  explicit SqliteStore(std::string path) : path_(std::move(path)) {}
+
+  bool Open(std::string& error) {
+    writer_ = std::make_unique<Connection>();
+    if (!writer_->Open(path_, true, error)) return false;
+    const int version = writer_->SchemaVersion(error);
+    if (version < 0) return false;
+    if (version > kSchemaVersion) {
+      error = "database '" + path_ + "' has schema version " + std::to_string(version) +
+              ", newer than this server's " + std::to_string(kSchemaVersion);
+      return false;
+    }
+    if (version == 0 && !writer_->Exec(sql::kSqliteCreateSchema, error)) return false;
+    if (!writer_->Prepare(error)) return false;
+    // The log is copied into the database by a thread of its own, not by the write that happens
+    // to fill it: that copy syncs the file and would stall one submission in many.
+    if (!writer_->Exec("PRAGMA wal_autocheckpoint=0", error)) return false;
+    checkpointer_ = std::make_unique<Connection>();
+    if (!checkpointer_->Open(path_, false, error)) return false;
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+    for (int i = 0; i < kReaders; ++i) {
+      auto reader = std::make_unique<Connection>();
+      if (!reader->Open(path_, false, error) || !reader->Prepare(error)) return false;
+      idle_.push_back(std::move(reader));
+    }
+    return true;
+  }
+
+  AddResult Add(const ScoreEntry& entry) override {
+    std::lock_guard lock(writeMutex_);
+    return writer_->Add(entry);
+  }
+
+  std::optional<std::vector<ScoreEntry>> Best(int limit) override {
+    Lease reader(*this);
+    return reader->Best(limit);
+  }
+
+  std::optional<int64_t> Count() override {
+    Lease reader(*this);
+    return reader->Count();
+  }
+
+  std::string Describe() const override { return "SQLite " + path_; }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+    if (writer_) {
+      std::string ignored;
+      writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)", ignored);
+    }
+  }
+
+ private:
+  static constexpr int kReaders = 4;
+
+  // A reader connection borrowed from the pool for one call.
+  class Lease {
+   public:
+    explicit Lease(SqliteStore& store) : store_(store) {
+      std::unique_lock lock(store_.poolMutex_);
+      store_.poolReady_.wait(lock, [&] { return !store_.idle_.empty(); });
+      conn_ = std::move(store_.idle_.back());
+      store_.idle_.pop_back();
+    }
+    ~Lease() {
+      {
+        std::lock_guard lock(store_.poolMutex_);
+        store_.idle_.push_back(std::move(conn_));
+      }
+      store_.poolReady_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Connection* operator->() { return conn_.get(); }
+
+   private:
+    SqliteStore& store_;
+    std::unique_ptr<Connection> conn_;
+  };
+
+  void CheckpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+      std::string error;
+      // PASSIVE: copies what it can without waiting for readers or the writer.
+      if (!checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)", error)) {
+        std::fprintf(stderr, "storage: %s\n", error.c_str());
+      }
+    }
+  }
+
+  std::string path_;
+  std::unique_ptr<Connection> checkpointer_;
+  std::thread checkpointThread_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::mutex writeMutex_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex poolMutex_;
+  std::condition_variable poolReady_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, std::string& error) {
+  auto store = std::make_unique<SqliteStore>(path);
+  if (!store->Open(error)) return nullptr;
+  return store;
+}
+
+}  // namespace plimo::server
