@@ -2,13 +2,17 @@
 //
 // Every write takes the store's cross-process lock, reads the file afresh, applies its one
 // change and replaces the file atomically, so two running programs never drop each other's
-// values. A file that cannot be parsed is moved aside (never overwritten) and reads as empty.
+// values. A line that does not parse is kept in the file as written and named once on the warnings
+// stream; a file with nothing readable in it is moved aside (never overwritten) and reads as empty.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plimo/settings/reg_backend.h"
 #include "plimo/settings/store_file.h"
@@ -25,7 +29,7 @@ std::string SettingsStorePathFrom(const char* overridePath, const char* xdgConfi
 class FileRegBackend : public RegBackend {
  public:
   explicit FileRegBackend(std::string storePath);
-  // Where the note about a damaged store goes (standard error by default).
+  // Where the notes about a damaged store go (standard error by default).
   FileRegBackend(std::string storePath, std::ostream& warnings);
 
   uint32_t CreateKey(RegRoot root, std::string_view path, uint32_t options, RegHandle& key) override;
@@ -44,6 +48,8 @@ class FileRegBackend : public RegBackend {
  private:
   // Reads and parses the store; a missing file is an empty store.
   uint32_t Load(StoreDocument& doc, bool lockHeld);
+  // Names each ignored line once for the life of the backend.
+  void ReportIgnoredLines(const std::vector<StoreParseError>& ignored);
   // Moves a damaged store aside; called with the lock held.
   uint32_t SetAside(const std::string& reason);
   // Takes the lock, loads, lets change edit the document and saves it when change returns true.
@@ -54,6 +60,7 @@ class FileRegBackend : public RegBackend {
   std::ostream& warnings_;
   std::map<RegHandle, std::string> openKeys_;
   RegHandle nextHandle_ = 1;
+  std::set<std::pair<size_t, std::string>> reported_;
 };
 
 }  // namespace plimo::settings
