@@ -26,7 +26,7 @@ cmake --build "$build" --target fuzz_targets
 
 failed=()
 summary=()
-while read -r name program maxLen; do
+while read -r name program maxLen mallocMb; do
   [[ -n $name ]] || continue
   if ((${#wanted[@]} > 0)) && [[ ! " ${wanted[*]} " == *" $name "* ]]; then
     continue
@@ -38,7 +38,7 @@ while read -r name program maxLen; do
   mkdir -p "$work" "$findings" "$(dirname "$log")"
   echo "== $name: $seconds s"
   status=0
-  "$program" -max_total_time="$seconds" -max_len="$maxLen" -timeout=10 -rss_limit_mb=2048 \
+  "$program" -max_total_time="$seconds" -max_len="$maxLen" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$mallocMb" \
              -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$seeds" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if ((status != 0)); then
