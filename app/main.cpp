@@ -1,11 +1,14 @@
 // The game program.
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 
 #include "plimo/app/app_context.h"
+#include "plimo/app/command_line.h"
 #include "plimo/app/main_window.h"
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/platform/qt/sound.h"
 #include "plimo/platform/system.h"
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
 
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const auto text = app::InformationRequested(arguments, context.programDir)) {
+    std::fputs(text->toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   if (app::IsCleanupCommandLine(arguments)) {
     // No window and no trace log: clean up and leave.
     app::RunCleanup(context.programDir, context.dataDir, store);
@@ -43,12 +50,16 @@ int main(int argc, char** argv) {
   engine::Random random(platform::GetTickCount());
   SystemTicks ticks;
   platform::qt::QtMessagePresenter messages;
+  platform::qt::QtFileChooser files;
+  platform::qt::QtColorChooser colors;
 
   app::PrepareContext(context, store, trace);
   int status = 0;
   {
     app::WindowServices services;
     services.messages = &messages;
+    services.files = &files;
+    services.colors = &colors;
     services.ticks = &ticks;
     services.random = &random;
     services.messageBeep = [] { platform::qt::MessageBeep(); };

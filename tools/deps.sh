@@ -6,6 +6,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  libcurl4-openssl-dev
+  fonts-ipafont-gothic
+  desktop-file-utils appstream man-db
+  dpkg-dev file xvfb xauth
 )
 # Other scripts pass their own list instead (tools/deps-sanitize.sh).
 if (($# > 0)); then packages=("$@"); fi

@@ -2,9 +2,9 @@
 # Installs what is missing, builds everything and runs the whole test suite through CTest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/build-setup.sh"
 bash "$root/tools/deps.sh"
-build="$root/build-test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+plimo_configure
+cmake --build "$plimo_build_dir"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+ctest --test-dir "$plimo_build_dir" --output-on-failure -j "$(nproc)" --timeout 300

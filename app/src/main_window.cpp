@@ -13,6 +13,7 @@
 
 #include "board_widget.h"
 #include "client_view.h"
+#include "game_file_commands.h"
 #include "menus.h"
 #include "plimo/app/app_context.h"
 #include "plimo/platform/dib.h"
@@ -23,6 +24,7 @@
 #include "plimo/settings/window_position.h"
 #include "template_dialog.h"
 #include "text_format.h"
+#include "world_rank_client.h"
 
 namespace plimo::app {
 namespace {
@@ -65,6 +67,8 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   view_ = std::make_unique<ClientView>(model, render::TileStrips{DecodeStrip(ids::kBitmapTilesLarge),
                                                                  DecodeStrip(ids::kBitmapTilesSmall)},
                                        RenderSettingsOf(context_.settings), statusHeight);
+  gameFiles_ = std::make_unique<GameFileCommands>(*this, context_, game_, *services_.ticks, *services_.messages,
+                                                  *services_.files, view_->Renderer());
 
   board_->SetPainter([this](QPainter& p, const QRect& r) {
     Trace("CMainWnd::OnCtlColor() Start", diag::kTracePaint);
@@ -99,6 +103,12 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   Trace("CMainWnd::ApInitServe() Exit");
   Trace("CMainWnd::OnCreate() Exit");
 
+  worldRank_ = std::make_unique<WorldRankClient>(
+      *this, context_, *services_.messages, *services_.random, *services_.ticks,
+      WorldRankWindow{[this] { game_.ApSelCancel(); }, [this] { return game_.Data().DealUpsideDown != 0; },
+                      [this](bool on) { if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(on); }},
+      services_.worldRankServices);
+
   const QSize minArea = MinimumBoardArea();
   setMinimumSize(minArea.width(), minArea.height() + menuBar()->sizeHint().height() + statusHeight);
 }
@@ -119,6 +129,8 @@ void MainWindow::TraceMethod(std::string_view method, bool entering) {
 const render::BoardRenderer& MainWindow::Renderer() const { return view_->Renderer(); }
 
 bool MainWindow::LineShown() const { return view_->LineShown(); }
+
+WorldRankHandOver& MainWindow::WorldRank() { return *worldRank_; }
 
 void MainWindow::BuildMenus() {
   const auto run = [this](int id) { RunCommand(id); };
@@ -174,8 +186,15 @@ void MainWindow::RunCommand(int id) {
       break;
     case ids::kCmdSearch: game_.ApCheatFind(); break;
     case ids::kCmdUndo: game_.OnCheatUndo(); break;
+    case ids::kCmdGameSave: gameFiles_->Save(); break;
+    // A loaded game is a dealt game: Restart works from then on.
+    case ids::kCmdGameLoadRestart: dealt_ = gameFiles_->LoadRestart() || dealt_; break;
+    case ids::kCmdGameResume: dealt_ = gameFiles_->Resume() || dealt_; break;
     case ids::kCmdExit: close(); break;
     case ids::kCmdAbout: ShowAbout(); break;
+    case ids::kCmdOptions: OnOptions(); break;
+    case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
+    case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
     default: break;  // commands of features not in this build do nothing
   }
 }

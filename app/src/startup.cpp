@@ -105,6 +105,10 @@ diag::DateNames LocaleDateNames() {
 
 }  // namespace
 
+QString VersionText(const QString& datePattern) {
+  return QString::fromStdString(diag::FormatVersion(ProgramVersion(), datePattern.toStdString(), LocaleDateNames()).Text);
+}
+
 void PlaceMainWindow(QWidget& window, const AppContext& context) {
   const auto& s = context.settings;
   const auto& f = context.frame;
@@ -144,8 +148,7 @@ void PrepareContext(AppContext& context, settings::RegBackend& store, diag::Trac
   context.title = context.String(ids::kStrAppTitle);
   const auto* current = platform::CurrentResourceModule();
   context.resourceLanguage = current ? resources::ResourceLanguageId(*current) : 0;
-  const std::string datePattern = context.String(ids::kStrDatePattern).toStdString();
-  context.versionText = QString::fromStdString(diag::FormatVersion(ProgramVersion(), datePattern, LocaleDateNames()).Text);
+  context.versionText = VersionText(context.String(ids::kStrDatePattern));
   context.icon = ProgramIcon();
 }
 

@@ -1,10 +1,13 @@
 #include "template_dialog.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -18,9 +21,11 @@ QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& dialog) : QDialog(parent) {
   setWindowTitle(Text(dialog.caption));
   setModal(true);
-  // Dialog units: a quarter of the average character width, an eighth of the line height.
+  // Dialog units: a quarter of the average character width, an eighth of the line height. The
+  // average is taken over the alphabet, as dialog units are defined, so that templates written for
+  // another font still leave room for their texts.
   const QFontMetrics fm(font());
-  const double ux = fm.averageCharWidth() / 4.0;
+  const double ux = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0 / 4.0;
   const double uy = fm.height() / 8.0;
   auto toPixels = [&](const platform::DialogRect& r) {
     return QRect(static_cast<int>(r.x * ux), static_cast<int>(r.y * uy), static_cast<int>(r.width * ux),
@@ -28,8 +33,12 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
   };
   setFixedSize(toPixels(dialog.rect).size());
 
+  // Radio buttons form one exclusive group from a control marked as a group start, or from the first
+  // radio button after another kind of control, up to the next such start.
+  QButtonGroup* radioGroup = nullptr;
   for (const auto& c : dialog.controls) {
     QWidget* w = nullptr;
+    if (c.kind != platform::DialogControlKind::kRadioButton) radioGroup = nullptr;
     const QString text = Text(c.text);
     switch (c.kind) {
       case platform::DialogControlKind::kLabel:
@@ -56,8 +65,20 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
         break;
       }
       case platform::DialogControlKind::kCheckBox: w = new QCheckBox(text, this); break;
-      case platform::DialogControlKind::kRadioButton: w = new QRadioButton(text, this); break;
+      case platform::DialogControlKind::kRadioButton: {
+        auto* radio = new QRadioButton(text, this);
+        if (radioGroup == nullptr || (c.flags & platform::kCtlGroup)) radioGroup = new QButtonGroup(this);
+        radioGroup->addButton(radio);
+        w = radio;
+        break;
+      }
       case platform::DialogControlKind::kEdit: {
+        if (c.flags & platform::kCtlMultiLine) {
+          auto* lines = new QPlainTextEdit(text, this);
+          lines->setReadOnly(c.flags & platform::kCtlReadOnly);
+          w = lines;
+          break;
+        }
         auto* edit = new QLineEdit(text, this);
         edit->setReadOnly(c.flags & platform::kCtlReadOnly);
         w = edit;
@@ -69,6 +90,19 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
     w->setEnabled(!(c.flags & platform::kCtlDisabled));
     if (c.id != platform::kStaticControlId && !controls_.count(c.id)) controls_[c.id] = w;
   }
+}
+
+int TemplateDialog::RadioIndex(std::span<const int> ids) const {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto* b = qobject_cast<const QAbstractButton*>(Control(ids[i]));
+    if (b != nullptr && b->isChecked()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TemplateDialog::CheckRadio(std::span<const int> ids, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= ids.size()) return;
+  if (auto* b = qobject_cast<QAbstractButton*>(Control(ids[static_cast<size_t>(index)]))) b->setChecked(true);
 }
 
 QWidget* TemplateDialog::Control(int id) const {

@@ -174,6 +174,10 @@ GameFileResult WriteGameFile(const std::string& path, const GameFileData& data) 
 }
 
 GameFileResult ReadGameFile(const std::string& path, LoadedGame& out) {
+  // Only a plain file is opened: a pipe or a terminal would keep the game waiting for a writer.
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (!ec && type != std::filesystem::file_type::regular) return GameFileResult::AccessError;
   std::vector<uint8_t> bytes;
   // Anything longer than a game file is a wrong size, which is an access error as well.
   if (platform::ReadWholeFile(path, bytes, kGameFileBytes) != platform::kErrorSuccess) {

@@ -52,8 +52,43 @@ const std::vector<std::string> kNewFileHeader = {
 
 FileRegBackend::FileRegBackend(std::string storePath) : FileRegBackend(std::move(storePath), std::cerr) {}
 
+struct FileRegBackend::Batch {
+  platform::FileLock lock;
+  StoreDocument doc;
+  bool newFile = false;
+  bool changed = false;
+};
+
 FileRegBackend::FileRegBackend(std::string storePath, std::ostream& warnings)
     : path_(std::move(storePath)), warnings_(warnings) {}
+
+FileRegBackend::~FileRegBackend() {
+  if (batch_) EndBatch();
+}
+
+uint32_t FileRegBackend::BeginBatch() {
+  if (batch_) return kErrorInvalidHandle;  // batches do not nest
+  uint32_t rc = platform::MakeDirectories(ParentOf(path_));
+  if (rc != 0) return rc;
+  auto batch = std::make_unique<Batch>();
+  rc = batch->lock.Acquire(path_, /*wait=*/true);
+  if (rc != 0) return rc;
+  rc = Load(batch->doc, /*lockHeld=*/true);
+  if (rc != 0) return rc;
+  batch->newFile = batch->doc.preamble.empty() && batch->doc.keys.empty();
+  batch_ = std::move(batch);
+  return 0;
+}
+
+uint32_t FileRegBackend::EndBatch() {
+  if (!batch_) return kErrorInvalidHandle;
+  const std::unique_ptr<Batch> batch = std::move(batch_);
+  if (!batch->changed) return 0;
+  if (batch->newFile) batch->doc.preamble = kNewFileHeader;
+  const std::string text = FormatStore(batch->doc);
+  return platform::ReplaceFileAtomically(
+      path_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
 
 uint32_t FileRegBackend::Load(StoreDocument& doc, bool lockHeld) {
   doc = StoreDocument{};
@@ -103,6 +138,10 @@ bool FileRegBackend::MoveFile(const std::string& from, const std::string& to) {
 }
 
 uint32_t FileRegBackend::Update(const std::function<bool(StoreDocument&)>& change) {
+  if (batch_) {
+    if (change(batch_->doc)) batch_->changed = true;
+    return 0;
+  }
   uint32_t rc = platform::MakeDirectories(ParentOf(path_));
   if (rc != 0) return rc;
   platform::FileLock lock;
@@ -139,9 +178,10 @@ uint32_t FileRegBackend::CreateKey(RegRoot root, std::string_view path, uint32_t
 
 uint32_t FileRegBackend::OpenKey(RegRoot root, std::string_view path, RegHandle& key) {
   if (root != RegRoot::CurrentUser) return kErrorInvalidHandle;
-  StoreDocument doc;
-  const uint32_t rc = Load(doc, /*lockHeld=*/false);
+  StoreDocument loaded;
+  const uint32_t rc = batch_ ? 0 : Load(loaded, /*lockHeld=*/false);
   if (rc != 0) return rc;
+  const StoreDocument& doc = batch_ ? batch_->doc : loaded;
   if (doc.FindKey(path) == nullptr) return platform::kErrorFileNotFound;
   key = nextHandle_++;
   openKeys_[key] = std::string(path);
@@ -167,9 +207,10 @@ uint32_t FileRegBackend::QueryValue(RegHandle key, std::string_view name, uint32
                                     uint32_t& size) {
   const std::string* keyPath = KeyPathOf(key);
   if (keyPath == nullptr) return kErrorInvalidHandle;
-  StoreDocument doc;
-  const uint32_t rc = Load(doc, /*lockHeld=*/false);
+  StoreDocument loaded;
+  const uint32_t rc = batch_ ? 0 : Load(loaded, /*lockHeld=*/false);
   if (rc != 0) return rc;
+  const StoreDocument& doc = batch_ ? batch_->doc : loaded;
   const StoreKey* storeKey = doc.FindKey(*keyPath);
   if (storeKey == nullptr) return kErrorKeyDeleted;
   const StoreValue* value = FindValue(*storeKey, name);

@@ -124,6 +124,8 @@ int ApRegDataGet(Settings& s, RegBackend& backend, diag::TraceLog& log, const Lo
 
 int ApRegOptWrite(Settings& s, RegBackend& backend, diag::TraceLog& log) {
   diag::TraceScope trace(log, "CMainWnd::ApRegOptWrite");
+  // One locked, synced replace of the store for all the options of one OK.
+  RegBatch batch(backend);
   RegKey key(backend);
   if (key.Create(kRoot, kSettingsKeyPath) != 0) return 0;
   if (s.VersionReg < kCurrentLayoutVersion) {
@@ -147,6 +149,7 @@ int ApRegOptWrite(Settings& s, RegBackend& backend, diag::TraceLog& log) {
 
 int ApRegPosWrite(const Settings& s, RegBackend& backend, diag::TraceLog& log) {
   diag::TraceScope trace(log, "CMainWnd::ApRegPosWrite");
+  RegBatch batch(backend);
   RegKey key(backend);
   if (key.Create(kRoot, kSettingsKeyPath) != 0) return 0;
   key.WriteDword("WindowLeft", static_cast<uint32_t>(s.WindowLeft));

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "plimo/app/startup.h"
 #include "plimo/diag/trace_log.h"
 #include "plimo/engine/path.h"
+#include "plimo/platform/qt/choosers.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/settings/file_reg_backend.h"
 #include "test_printers.h"
@@ -49,6 +51,29 @@ class RecordingMessages final : public platform::qt::MessagePresenter {
                      MessageButtons buttons) override {
     shown.push_back({text, caption, icon, buttons});
     return MessageResult::Ok;
+  }
+};
+
+// Answers the n-th file chooser with answers[n] (none left: the player cancels) and keeps every request.
+class ScriptedFiles final : public platform::qt::FileChooser {
+ public:
+  std::vector<std::optional<QString>> answers;
+  std::vector<platform::qt::FileChooserRequest> requests;
+  std::function<void()> during;  // runs while a chooser is open, as the timer does under a real one
+  std::optional<QString> Choose(QWidget* /*parent*/, const platform::qt::FileChooserRequest& request) override {
+    requests.push_back(request);
+    if (during) during();
+    return requests.size() <= answers.size() ? answers[requests.size() - 1] : std::nullopt;
+  }
+};
+
+class ScriptedColors final : public platform::qt::ColorChooser {
+ public:
+  std::vector<std::optional<uint32_t>> answers;
+  std::vector<uint32_t> initials;
+  std::optional<uint32_t> Choose(QWidget* /*parent*/, uint32_t initial) override {
+    initials.push_back(initial);
+    return initials.size() <= answers.size() ? answers[initials.size() - 1] : std::nullopt;
   }
 };
 
@@ -150,12 +175,15 @@ class WindowTest : public ::testing::Test {
 
     WindowServices services;
     services.messages = &messages_;
+    services.files = &files_;
+    services.colors = &colors_;
     services.ticks = &ticks_;
     services.random = &random_;
     services.messageBeep = [this] { ++sounds_.messageBeeps; };
     services.beep = [this](unsigned hz, unsigned ms) { sounds_.beeps.emplace_back(hz, ms); };
     services.sleep = [this](unsigned ms) { sounds_.sleeps.push_back(ms); };
     services.startTimer = false;
+    services.worldRankServices = worldRankServices_;
     window_ = std::make_unique<MainWindow>(*context_, services);
 
     PlaceMainWindow(*window_, *context_);
@@ -227,9 +255,12 @@ class WindowTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   RecordingMessages messages_;
+  ScriptedFiles files_;
+  ScriptedColors colors_;
   FakeTicks ticks_;
   engine::Random random_{20090816};
   RecordedSounds sounds_;
+  WorldRankServices worldRankServices_;  // set before OpenWindow
   std::unique_ptr<settings::FileRegBackend> store_;
   std::unique_ptr<diag::TraceLog> trace_;
   std::unique_ptr<AppContext> context_;

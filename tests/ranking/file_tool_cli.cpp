@@ -62,7 +62,7 @@ TEST(FileTool, RankAddShowAndMerge) {
   EXPECT_EQ(Tool("rank show '" + rank + "'").out, show.out);
 }
 
-TEST(FileTool, FailuresPrintTheMessageAndExitOne) {
+TEST(FileTool, FailuresNameTheFileTheMessageAndTheReason) {
   ScratchDir dir;
   const std::string junk = dir.Path("junk.prk");
   plimo::testing::WriteBytes(junk, {'P', 'Q'});
@@ -70,19 +70,44 @@ TEST(FileTool, FailuresPrintTheMessageAndExitOne) {
   ASSERT_EQ(Tool("rank add '" + good + "' --time 1 --date '2024/01/01 00:00:00' --name a").status, 0);
   const std::string game = dir.Path("bad.plm");
   plimo::testing::WriteBytes(game, std::vector<uint8_t>(2324, 0));
+  const std::string shortGame = dir.Path("short.plm");
+  plimo::testing::WriteBytes(shortGame, std::vector<uint8_t>(100, 0));
+  const std::string none = dir.Path("none.prk");
+  const std::string board = dir.Path("short.board");
+  plimo::testing::WriteBytes(board, {'1', ' ', '2', '\n'});
+  const std::string noneGame = dir.Path("none.plm");
+  // 1: the file was read and fails its checks; 2: the file cannot be read at all.
   struct Case {
     std::string args;
     int status;
     std::string out;
   };
   const Case cases[] = {
-      {"rank show '" + junk + "'", 1, "Illegal contents of rank file. (1)\n"},
-      {"rank show '" + dir.Path("none.prk") + "'", 1, "Rank fille access error (2)\n"},
-      {"rank merge '" + good + "' '" + junk + "'", 1, "Illegal contents of rank file. (11)\n"},
+      {"rank show '" + junk + "'", 1,
+       "plimo-tool rank show: " + junk + ": Illegal contents of rank file. (1): not the size of a rank file\n"},
+      {"rank show '" + none + "'", 2, "plimo-tool rank show: " + none + ": Rank fille access error (2): no such file\n"},
+      {"rank merge '" + good + "' '" + junk + "'", 1,
+       "plimo-tool rank merge: " + junk + ": Illegal contents of rank file. (11): not the size of a version-1 rank file\n"},
+      {"rank merge '" + junk + "' '" + good + "'", 1,
+       "plimo-tool rank merge: " + junk + ": Illegal contents of rank file. (1): not the size of a rank file\n"},
       {"rank add '" + junk + "' --time 1 --date '2024/01/01 00:00:00' --name a", 1,
-       "Illegal contents of rank file. (1)\n"},
-      {"game show '" + game + "'", 1, "Game file contains illegal data.\n"},
-      {"game show '" + dir.Path("none.plm") + "'", 1, "Game file access error.\n"},
+       "plimo-tool rank add: " + junk + ": Illegal contents of rank file. (1): not the size of a rank file\n"},
+      {"game show '" + game + "'", 1,
+       "plimo-tool game show: " + game +
+           ": Game file contains illegal data.: its header, counts or tiles fail the game file's checks\n"},
+      {"game show '" + shortGame + "'", 1,
+       "plimo-tool game show: " + shortGame + ": Game file access error.: 100 bytes; a game file has 2324\n"},
+      {"game show '" + noneGame + "'", 2, "plimo-tool game show: " + noneGame + ": Game file access error.: no such file\n"},
+      {"path --board '" + board + "' 0 0 0 1", 1, "plimo-tool path: " + board + ": not a board file: line 1: a row needs 18 cells\n"},
+      {"path --board '" + none + "' 0 0 0 1", 2, "plimo-tool path: " + none + ": cannot open the board: no such file\n"},
+      {"path --board '" + board + "' 0 0 18 0", 2,
+       "plimo-tool path: cells must lie on the board (col 0..17, row 0..7) (see 'plimo-tool path --help')\n"},
+      {"rank show", 2, "plimo-tool rank show: wants exactly one FILE (see 'plimo-tool rank show --help')\n"},
+      {"rank add x --time 5 --date '2024/01/01 00:00:00'", 2,
+       "plimo-tool rank add: --name is missing (see 'plimo-tool rank add --help')\n"},
+      {"rank add x --name", 2, "plimo-tool rank add: --name needs a value (see 'plimo-tool rank add --help')\n"},
+      {"rank frob", 2,
+       "plimo-tool rank: unknown rank command 'frob'; say show, add or merge (see 'plimo-tool rank --help')\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args);

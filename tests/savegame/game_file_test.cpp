@@ -1,9 +1,14 @@
 // The game file: layout, every check of the reader, sweeps, and saving without losing the old file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plimo/engine/board.h"
@@ -192,6 +197,24 @@ TEST_F(GameFileOnDisk, AccessErrors) {
     EXPECT_EQ(ReadGameFile(p, game), GameFileResult::AccessError) << p;
   }
   EXPECT_EQ(WriteGameFile(dir.Path("no/dir/x.plm"), ValidGame(0)), GameFileResult::AccessError);
+}
+
+// A named pipe chosen as a game file is refused without waiting: a writer that comes later finds
+// no reader and the load has already ended.
+TEST_F(GameFileOnDisk, PipeIsAnAccessErrorWithoutWaitingForAWriter) {
+  const std::string pipe = dir.Path("pipe.plm");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto good = Bytes(ValidGame(3));
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;  // no reader
+    EXPECT_EQ(::write(fd, good.data(), good.size()), static_cast<ssize_t>(good.size()));
+    ::close(fd);
+  });
+  LoadedGame game;
+  EXPECT_EQ(ReadGameFile(pipe, game), GameFileResult::AccessError);
+  writer.join();
 }
 
 TEST_F(GameFileOnDisk, FailedSaveKeepsThePreviousFile) {

@@ -77,6 +77,55 @@ TEST_F(FileBackendTest, HandEditedLinesAndOtherKeysSurviveAWrite) {
             "\"B\"=dword:00000002\n");
 }
 
+TEST_F(FileBackendTest, ABatchWritesItsValuesTogetherWhenItEnds) {
+  WriteStore("; notes\n[Software\\KTW\\Plimo]\n\"A\"=dword:00000001\n");
+  const std::string before = ReadStore();
+  CountingFileBackend backend(StorePath());
+  {
+    RegBatch batch(backend);
+    RegKey key(backend);
+    ASSERT_EQ(key.Create(kRoot, kSettingsKeyPath), 0u);
+    EXPECT_EQ(key.WriteDword("A", 7), 0u);
+    EXPECT_EQ(key.WriteString("B", "b"), 0u);
+    uint32_t v = 0;
+    EXPECT_EQ(key.ReadDword("A", v), 0u) << "reads inside the batch see its changes";
+    EXPECT_EQ(v, 7u);
+    EXPECT_EQ(ReadStore(), before) << "nothing reaches the file before the batch ends";
+  }
+  EXPECT_EQ(ReadStore(), "; notes\n[Software\\KTW\\Plimo]\n\"A\"=dword:00000007\n\"B\"=\"b\"\n");
+}
+
+TEST_F(FileBackendTest, AnotherWriterWaitsForTheBatchAndKeepsItsValues) {
+  CountingFileBackend backend(StorePath());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char c;
+    if (::read(ready[0], &c, 1) != 1) ::_exit(2);
+    CountingFileBackend other(StorePath());
+    RegKey key(other);
+    const bool ok = key.Create(kRoot, kSettingsKeyPath) == 0 && key.WriteDword("Other", 5) == 0;
+    ::_exit(ok ? 0 : 1);
+  }
+  {
+    RegBatch batch(backend);
+    RegKey key(backend);
+    ASSERT_EQ(key.Create(kRoot, kSettingsKeyPath), 0u);
+    ASSERT_EQ(::write(ready[1], "x", 1), 1);
+    ::usleep(50'000);  // the other writer is now blocked on the lock, not racing the batch
+    EXPECT_EQ(key.WriteDword("Mine", 1), 0u);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string text = ReadStore();
+  EXPECT_NE(text.find("\"Mine\"=dword:00000001"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Other\"=dword:00000005"), std::string::npos) << text;
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
 TEST_F(FileBackendTest, WriterRereadsTheStoreSoAnotherWritersValueStays) {
   CountingFileBackend first(StorePath());
   CountingFileBackend second(StorePath());

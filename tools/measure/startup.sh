@@ -5,7 +5,7 @@
 set -euo pipefail
 [[ -x /usr/bin/time ]] || { echo "needs GNU time: apt-get install time" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
-exe=${1:-$root/build-release/app/plimo}
+exe=${1:-$root/build-test/app/plimo}  # the build of tools/test.sh and tools/play.sh
 runs=${2:-10}
 platform=${QT_QPA_PLATFORM:-offscreen}
 settings=$(mktemp -d)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "report.h"
 #include "plimo/engine/game.h"
 
 namespace plimo::tool {
@@ -23,10 +24,7 @@ bool ParseUnsigned(const std::string& text, uint32_t& value) {
   return ec == std::errc{} && ptr == end && !text.empty();
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "plimo-tool deal: %s\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return UsageError("deal", message); }
 
 void PrintGame(const engine::BoardData& data) {
   for (int row = 0; row < engine::kRows; ++row) {
@@ -51,19 +49,20 @@ int RunDeal(const Args& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitOk;
     }
     if (arg == "--upside-down") {
       upsideDown = true;
       continue;
     }
     uint32_t* target = arg == "--seed" ? &seed : arg == "--idle-draws" ? &idleDraws : arg == "--games" ? &games : nullptr;
-    if (target == nullptr) return Fail("unknown option '" + arg + "' (see --help)");
+    if (target == nullptr) return Fail("unknown option '" + arg + "'");
     if (i + 1 >= args.size()) return Fail(arg + " needs a value");
     if (!ParseUnsigned(args[++i], *target)) return Fail("bad value '" + args[i] + "' for " + arg);
     if (target == &seed) haveSeed = true;
   }
-  if (!haveSeed) return Fail("--seed is required (see --help)");
+  if (!haveSeed) return Fail("--seed is required");
 
   engine::Random random(seed);
   for (uint32_t k = 0; k < idleDraws; ++k) random.Next();

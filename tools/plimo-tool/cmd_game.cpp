@@ -1,7 +1,10 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.h"
+#include "plimo/platform/file_io.h"
+#include "report.h"
 #include "plimo/engine/board.h"
 #include "plimo/savegame/game_file.h"
 
@@ -13,14 +16,27 @@ constexpr const char* kGameUsage =
     "\n"
     "Reads and checks a saved game file and prints the board rebuilt from its deal and history\n"
     "(8 rows of 18 tile ids, -1 for an empty cell), then Remain, HistoryTop and the elapsed\n"
-    "milliseconds. Exit status 1 when the file cannot be read or fails its checks.\n";
+    "milliseconds.\n";
 
 int ShowGame(const std::string& path) {
+  // Read here rather than by ReadGameFile, so the message can say why the file is refused.
+  using savegame::GameFileResult;
+  std::vector<uint8_t> bytes;
+  if (const uint32_t error = platform::ReadWholeFile(path, bytes, savegame::kGameFileBytes + 1); error != 0) {
+    return Report(kExitCannotRun, "game show", path, savegame::GameFileMessageText(GameFileResult::AccessError),
+                  ErrorReason(error));
+  }
+  if (bytes.size() != savegame::kGameFileBytes) {
+    // A wrong size is the game's access error, though the file itself was read.
+    const std::string size = bytes.size() > savegame::kGameFileBytes ? "more than " + std::to_string(savegame::kGameFileBytes)
+                                                                      : std::to_string(bytes.size());
+    return Report(kExitRefused, "game show", path, savegame::GameFileMessageText(GameFileResult::AccessError),
+                  size + " bytes; a game file has " + std::to_string(savegame::kGameFileBytes));
+  }
   savegame::LoadedGame game;
-  const savegame::GameFileResult result = savegame::ReadGameFile(path, game);
-  if (result != savegame::GameFileResult::Ok) {
-    std::fprintf(stderr, "%s\n", savegame::GameFileMessageText(result));
-    return 1;
+  if (savegame::DecodeGameFile(bytes, game) != GameFileResult::Ok) {
+    return Report(kExitRefused, "game show", path, savegame::GameFileMessageText(GameFileResult::IllegalData),
+                  "its header, counts or tiles fail the game file's checks");
   }
   for (int row = 0; row < engine::kRows; ++row) {
     for (int col = 0; col < engine::kCols; ++col) {
@@ -38,12 +54,13 @@ int RunGame(const Args& args) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::fputs(kGameUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitOk;
     }
   }
-  if (args.size() == 2 && args[0] == "show") return ShowGame(args[1]);
-  std::fputs(kGameUsage, stderr);
-  return 2;
+  if (args.empty() || args[0] != "show") return UsageError("game", "say show FILE");
+  if (args.size() != 2) return UsageError("game show", "wants exactly one FILE");
+  return ShowGame(args[1]);
 }
 
 }  // namespace plimo::tool

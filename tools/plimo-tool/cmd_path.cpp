@@ -1,11 +1,11 @@
 // plimo-tool path: the path code joining two cells of a board read from a file.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "board_file.h"
 #include "commands.h"
+#include "report.h"
 #include "plimo/engine/path.h"
 
 namespace plimo::tool {
@@ -17,45 +17,12 @@ constexpr const char* kUsage =
     "FILE holds 8 lines of 18 whitespace-separated cell values, row 0 first: a PaiId (0..143) or -1\n"
     "for an empty cell. Prints the path code joining (C1, R1) to (C2, R2) in decimal (0: no path).\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "plimo-tool path: %s\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return UsageError("path", message); }
 
 bool ParseInt(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();
-}
-
-// Returns an empty string on success, else what is wrong with the file.
-std::string ReadBoard(const std::string& path, engine::CellArray& board) {
-  std::ifstream in(path);
-  if (!in) return "cannot open '" + path + "'";
-  std::string line;
-  int row = 0;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::istringstream words(line);
-    std::string word;
-    int col = 0;
-    while (words >> word) {
-      int value = 0;
-      if (!ParseInt(word, value) || value < -1 || value >= engine::kTiles) {
-        return path + ":" + std::to_string(lineNo) + ": '" + word + "' is not a PaiId or -1";
-      }
-      if (row >= engine::kRows || col >= engine::kCols) {
-        return path + ":" + std::to_string(lineNo) + ": more than 8 rows of 18 cells";
-      }
-      board[engine::CellIndex(col++, row)] = value;
-    }
-    if (col == 0) continue;  // blank line
-    if (col != engine::kCols) return path + ":" + std::to_string(lineNo) + ": a row needs 18 cells";
-    ++row;
-  }
-  if (row != engine::kRows) return path + ": 8 rows needed, found " + std::to_string(row);
-  return {};
 }
 
 }  // namespace
@@ -66,7 +33,8 @@ int RunPath(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(kUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitOk;
     }
     if (args[i] == "--board") {
       if (i + 1 >= args.size()) return Fail("--board needs a file name");
@@ -75,7 +43,7 @@ int RunPath(const Args& args) {
       cells.push_back(args[i]);
     }
   }
-  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2 (see --help)");
+  if (boardFile.empty() || cells.size() != 4) return Fail("expected --board FILE C1 R1 C2 R2");
   int v[4] = {};
   for (int k = 0; k < 4; ++k) {
     if (!ParseInt(cells[k], v[k])) return Fail("'" + cells[k] + "' is not a number");
@@ -85,7 +53,9 @@ int RunPath(const Args& args) {
   }
   if (v[0] == v[2] && v[1] == v[3]) return Fail("the two cells must differ");
   engine::CellArray board{};
-  if (const std::string error = ReadBoard(boardFile, board); !error.empty()) return Fail(error);
+  if (const BoardProblem problem = ReadBoardFile(boardFile, board); problem.status != kExitOk) {
+    return Report(problem.status, "path", boardFile, problem.message, problem.reason);
+  }
   std::printf("%u\n", engine::ApPathCheck(board, v[0], v[1], v[2], v[3]));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "report.h"
 #include "plimo/ranking/rank_file.h"
 #include "plimo/ranking/rank_merge.h"
 #include "plimo/ranking/rank_names.h"
@@ -33,8 +34,7 @@ constexpr const char* kMergeUsage =
     "  per-player limit taken from CURRENT's name.\n";
 
 void PrintRankUsage(std::FILE* out) {
-  std::fprintf(out, "%s\n%s\n%s", kShowUsage, kAddUsage, kMergeUsage);
-  std::fprintf(out, "\nOn failure the message and its number go to stderr and the exit status is 1.\n");
+  std::fprintf(out, "%s\n%s\n%s\n%s", kShowUsage, kAddUsage, kMergeUsage, kExitStatusHelp);
 }
 
 bool WantsHelp(const Args& args) {
@@ -44,10 +44,6 @@ bool WantsHelp(const Args& args) {
   return false;
 }
 
-int Fail(int result, int32_t detail) {
-  std::fprintf(stderr, "%s\n", RankMessageText(result, detail).c_str());
-  return 1;
-}
 
 bool IsVersion1Size(const std::string& path) {
   std::error_code ec;
@@ -59,8 +55,8 @@ int Show(const std::string& path) {
   RankFile file;
   const int result = IsVersion1Size(path) ? file.ReadV1(path) : file.Read(path);
   // Asking to show a file that is not there is a mistake, not an empty ranking.
-  if (result == kRankMissing) return Fail(kRankAccessError, file.Detail);
-  if (result != kRankOk) return Fail(result, file.Detail);
+  if (result == kRankMissing) return ReportRankFailure("rank show", path, kRankAccessError, file.Detail);
+  if (result != kRankOk) return ReportRankFailure("rank show", path, result, file.Detail);
   for (int k = 0; k < kRankedSlots; ++k) {
     const RankRecord& r = file.Slots[k];
     const std::string version(r.Version());
@@ -131,32 +127,28 @@ int Add(const Args& args) {
     const bool hasValue = i + 1 < args.size();
     if (a == "--time" && hasValue) {
       timeMs = ParseMs(args[++i]);
-      if (!timeMs) {
-        std::fprintf(stderr, "plimo-tool rank add: --time wants milliseconds (0-4294967295)\n");
-        return 2;
-      }
+      if (!timeMs) return UsageError("rank add", "--time wants milliseconds (0-4294967295), not '" + args[i] + "'");
     } else if (a == "--date" && hasValue) {
       when = ParseDate(args[++i]);
       if (!when) {
-        std::fprintf(stderr, "plimo-tool rank add: --date wants a real date \"YYYY/MM/DD HH:MM:SS[.mmm]\"\n");
-        return 2;
+        return UsageError("rank add", "--date wants a real date \"YYYY/MM/DD HH:MM:SS[.mmm]\", not '" + args[i] + "'");
       }
     } else if (a == "--name" && hasValue) {
       name = NormalizeName(args[++i]);
     } else if (path.empty() && !a.starts_with("--")) {
       path = a;
+    } else if (a == "--time" || a == "--date" || a == "--name") {
+      return UsageError("rank add", a + " needs a value");
     } else {
-      std::fputs(kAddUsage, stderr);
-      return 2;
+      return UsageError("rank add", "unexpected argument '" + a + "'");
     }
   }
-  if (path.empty() || !timeMs || !when || !name) {
-    std::fputs(kAddUsage, stderr);
-    return 2;
-  }
+  if (path.empty()) return UsageError("rank add", "FILE is missing");
+  if (!timeMs) return UsageError("rank add", "--time is missing");
+  if (!when) return UsageError("rank add", "--date is missing");
+  if (!name) return UsageError("rank add", "--name is missing");
   if (name->size() > kMaxTypedName) {
-    std::fprintf(stderr, "plimo-tool rank add: a name has at most %zu characters\n", kMaxTypedName);
-    return 2;
+    return UsageError("rank add", "a name has at most " + std::to_string(kMaxTypedName) + " characters");
   }
   RankRecord record;
   record.timeMs = *timeMs;
@@ -165,12 +157,14 @@ int Add(const Args& args) {
   record.SetName(*name);
   RankFile file;
   const int result = file.Update(path, std::span<const RankRecord>(&record, 1));
-  return result == kRankOk ? 0 : Fail(result, file.Detail);
+  return result == kRankOk ? kExitOk : ReportRankFailure("rank add", path, result, file.Detail);
 }
 
 int Merge(const std::string& current, const std::string& other) {
   const MergeOutcome outcome = MergeRankFiles(current, other);
-  if (outcome.result != kRankOk) return Fail(outcome.result, outcome.detail);
+  if (outcome.result != kRankOk) {
+    return ReportRankFailure("rank merge", outcome.sourceFailed ? other : current, outcome.result, outcome.detail);
+  }
   std::printf("Successed to merge rank.\n");
   return 0;
 }
@@ -185,11 +179,13 @@ int RunRank(const Args& args) {
     else PrintRankUsage(stdout);
     return 0;
   }
-  if (args.size() == 2 && args[0] == "show") return Show(args[1]);
-  if (!args.empty() && args[0] == "add") return Add(args);
-  if (args.size() == 3 && args[0] == "merge") return Merge(args[1], args[2]);
-  PrintRankUsage(stderr);
-  return 2;
+  if (args.empty()) return UsageError("rank", "say show, add or merge");
+  if (args[0] == "show") return args.size() == 2 ? Show(args[1]) : UsageError("rank show", "wants exactly one FILE");
+  if (args[0] == "add") return Add(args);
+  if (args[0] == "merge") {
+    return args.size() == 3 ? Merge(args[1], args[2]) : UsageError("rank merge", "wants CURRENT and OTHER");
+  }
+  return UsageError("rank", "unknown rank command '" + args[0] + "'; say show, add or merge");
 }
 
 }  // namespace plimo::tool

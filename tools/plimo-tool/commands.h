@@ -12,5 +12,7 @@ int RunDeal(const Args& args);
 int RunPath(const Args& args);
 int RunRank(const Args& args);
 int RunGame(const Args& args);
+int RunSolve(const Args& args);
+int RunScore(const Args& args);
 
 }  // namespace plimo::tool

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "report.h"
 
 namespace {
 
@@ -18,12 +19,14 @@ constexpr Subcommand kSubcommands[] = {
     {"path", "print the path code joining two cells of a board file", plimo::tool::RunPath},
     {"rank", "show, add to and merge rank files", plimo::tool::RunRank},
     {"game", "show a saved game file", plimo::tool::RunGame},
+    {"solve", "tell whether a position can be cleared, and print the removals that clear it", plimo::tool::RunSolve},
+    {"score", "make, decode, build and send world-ranking score forms", plimo::tool::RunScore},
 };
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: plimo-tool <command> [options]\n\ncommands:\n");
   for (const auto& c : kSubcommands) std::fprintf(out, "  %-6s %s\n", c.name, c.summary);
-  std::fprintf(out, "\n'plimo-tool <command> --help' describes one command.\n");
+  std::fprintf(out, "\n'plimo-tool <command> --help' describes one command.\n\n%s", plimo::tool::kExitStatusHelp);
 }
 
 }  // namespace
@@ -31,17 +34,16 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
-    return 2;
+    return plimo::tool::kExitCannotRun;
   }
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(stdout);
-    return 0;
+    return plimo::tool::kExitOk;
   }
   for (const auto& c : kSubcommands) {
     if (name == c.name) return c.run(plimo::tool::Args(argv + 2, argv + argc));
   }
-  std::fprintf(stderr, "plimo-tool: unknown command '%s'\n", argv[1]);
-  PrintUsage(stderr);
-  return 2;
+  std::fprintf(stderr, "plimo-tool: unknown command '%s' (see 'plimo-tool --help')\n", argv[1]);
+  return plimo::tool::kExitCannotRun;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plimo/diag/trace_log.h"
+#include "plimo/platform/code_page.h"
 #include "plimo/platform/resource_module.h"
 #include "plimo/settings/reg_backend.h"
 #include "plimo/settings/settings.h"
@@ -36,6 +37,8 @@ struct AppContext {
   std::optional<platform::Menu> Menu(int id) const;
   std::optional<platform::DialogTemplate> Dialog(int id) const;
   bool RankPending() const { return settings.GameInfo5 == -1; }
+  // Names in rank files and texts sent to the ranking server are bytes of this code page.
+  uint32_t CodePage() const { return platform::CodePageForLanguage(userLanguage); }
 };
 
 }  // namespace plimo::app

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plimo/engine/game.h"
+#include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
 
 class QAction;
@@ -17,17 +18,25 @@ class QTimer;
 
 namespace plimo::platform::qt {
 class MessagePresenter;
+class FileChooser;
+class ColorChooser;
 }
 
 namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class GameFileCommands;
+class WorldRankClient;
 struct AppContext;
+struct WorldRankHandOver;
 
 // What the window needs from outside; tests replace each piece.
 struct WindowServices {
+  WorldRankServices worldRankServices;
   platform::qt::MessagePresenter* messages = nullptr;
+  platform::qt::FileChooser* files = nullptr;
+  platform::qt::ColorChooser* colors = nullptr;
   engine::TickSource* ticks = nullptr;
   engine::Random* random = nullptr;
   std::function<void()> messageBeep;
@@ -54,6 +63,8 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   QString StatusText(int part) const { return statusTexts_[part]; }
   // Whether the joining line is on the screen.
   bool LineShown() const;
+  // The world ranking's bookkeeping, which takes a finished time after the local ranking.
+  WorldRankHandOver& WorldRank();
   // Tests receive the popup menu here instead of it being shown.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
   // The smallest client size (menu and status line excluded) the window allows.
@@ -93,6 +104,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ClientResized();
   void ShowCongratulations(uint32_t ms);
   void ShowAbout();
+  void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);
@@ -101,6 +113,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WindowServices services_;
   engine::Game game_;
   std::unique_ptr<ClientView> view_;
+  std::unique_ptr<GameFileCommands> gameFiles_;
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
@@ -110,6 +123,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   bool dealt_ = false;  // a game has been dealt in this run
   bool laidOut_ = false;
   bool firstPaintReported_ = false;
+  std::unique_ptr<WorldRankClient> worldRank_;
 };
 
 }  // namespace plimo::app

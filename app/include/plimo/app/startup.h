@@ -26,6 +26,10 @@ settings::FrameMetrics MeasureFrameMetrics();
 // included, as measured by the frame metrics), before it is shown.
 void PlaceMainWindow(QWidget& window, const AppContext& context);
 
+// The About box's version line from the program's version record, with the date in that pattern
+// and the month names of the user's locale.
+QString VersionText(const QString& datePattern);
+
 // Fills the context as the main window's construction does before the window exists:
 // defaults, the stored settings, the position clamp, the language library, title, icon and version text.
 void PrepareContext(AppContext& context, settings::RegBackend& store, diag::TraceLog& trace);

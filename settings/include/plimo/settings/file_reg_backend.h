@@ -2,13 +2,16 @@
 //
 // Every write takes the store's cross-process lock, reads the file afresh, applies its one
 // change and replaces the file atomically, so two running programs never drop each other's
-// values. A line that does not parse is kept in the file as written and named once on the warnings
-// stream; a file with nothing readable in it is moved aside (never overwritten) and reads as empty.
+// values. A batch holds the lock from its start to its end and replaces the file once, so the
+// options of one dialog cost one synced write. A line that does not parse is kept in the file as
+// written and named once on the warnings stream; a file with nothing readable in it is moved aside
+// (never overwritten) and reads as empty.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +19,10 @@
 
 #include "plimo/settings/reg_backend.h"
 #include "plimo/settings/store_file.h"
+
+namespace plimo::platform {
+class FileLock;
+}
 
 namespace plimo::settings {
 
@@ -31,6 +38,7 @@ class FileRegBackend : public RegBackend {
   explicit FileRegBackend(std::string storePath);
   // Where the notes about a damaged store go (standard error by default).
   FileRegBackend(std::string storePath, std::ostream& warnings);
+  ~FileRegBackend() override;
 
   uint32_t CreateKey(RegRoot root, std::string_view path, uint32_t options, RegHandle& key) override;
   uint32_t OpenKey(RegRoot root, std::string_view path, RegHandle& key) override;
@@ -38,6 +46,8 @@ class FileRegBackend : public RegBackend {
   uint32_t SetValue(RegHandle key, std::string_view name, uint32_t type, std::span<const uint8_t> data) override;
   uint32_t QueryValue(RegHandle key, std::string_view name, uint32_t& type, uint8_t* data,
                       uint32_t& size) override;
+  uint32_t BeginBatch() override;
+  uint32_t EndBatch() override;
 
   const std::string& StorePath() const { return path_; }
 
@@ -61,6 +71,10 @@ class FileRegBackend : public RegBackend {
   std::map<RegHandle, std::string> openKeys_;
   RegHandle nextHandle_ = 1;
   std::set<std::pair<size_t, std::string>> reported_;
+
+  // The open batch: the lock, the document as it will be written, and whether anything changed.
+  struct Batch;
+  std::unique_ptr<Batch> batch_;
 };
 
 }  // namespace plimo::settings

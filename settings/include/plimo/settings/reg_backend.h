@@ -38,6 +38,26 @@ class RegBackend {
 
   // The pause between attempts of a failed call.
   virtual void Pause(uint32_t milliseconds);
+
+  // Between BeginBatch and EndBatch a backend may gather every change and store them in one step.
+  // A backend without batches stores each change as it comes. EndBatch returns the code of that step.
+  virtual uint32_t BeginBatch() { return 0; }
+  virtual uint32_t EndBatch() { return 0; }
+};
+
+// Gathers the writes of one scope into one step of the backend.
+class RegBatch {
+ public:
+  explicit RegBatch(RegBackend& backend) : backend_(backend), began_(backend.BeginBatch() == 0) {}
+  RegBatch(const RegBatch&) = delete;
+  RegBatch& operator=(const RegBatch&) = delete;
+  ~RegBatch() {
+    if (began_) backend_.EndBatch();
+  }
+
+ private:
+  RegBackend& backend_;
+  bool began_;
 };
 
 }  // namespace plimo::settings

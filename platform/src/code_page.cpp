@@ -1,0 +1,116 @@
+#include "plimo/platform/code_page.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace plimo::platform {
+namespace {
+
+const char* IconvName(uint32_t codePage) { return codePage == kCodePageJapanese ? "CP932" : "CP1252"; }
+
+// Length of the UTF-8 sequence that starts with this byte; 1 for a stray byte so it is skipped alone.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (Valid()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts all of input. onBad(in, left, out) is called at a byte that does not convert and returns
+  // how many input bytes to skip, or 0 to give up.
+  template <typename OnBad>
+  bool Run(std::string_view input, std::string& out, OnBad onBad) {
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    char buffer[256];
+    while (inLeft > 0) {
+      char* o = buffer;
+      size_t oLeft = sizeof buffer;
+      const size_t r = iconv(cd_, &in, &inLeft, &o, &oLeft);
+      out.append(buffer, static_cast<size_t>(o - buffer));
+      if (r != static_cast<size_t>(-1)) continue;
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (a sequence cut at the end): let the caller decide.
+      const size_t skip = onBad(static_cast<unsigned char>(*in), inLeft, out);
+      if (skip == 0) return false;
+      in += skip;
+      inLeft -= skip;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+    // Flush any shift state (none for these pages, but harmless).
+    char* o = buffer;
+    size_t oLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &o, &oLeft);
+    out.append(buffer, static_cast<size_t>(o - buffer));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+uint32_t CodePageForLanguage(uint16_t languageId) {
+  return languageId == kLanguageJapanese ? kCodePageJapanese : kCodePageWestern;
+}
+
+std::string Utf8ToCodePage(std::string_view utf8, uint32_t codePage) {
+  std::string out;
+  Converter c(IconvName(codePage), "UTF-8");
+  if (!c.Valid()) {
+    // No converter on this system: keep ASCII, replace the rest.
+    for (size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      out += b < 0x80 ? static_cast<char>(b) : '?';
+      i += b < 0x80 ? 1 : std::min(Utf8SequenceLength(b), utf8.size() - i);
+    }
+    return out;
+  }
+  c.Run(utf8, out, [](unsigned char lead, size_t left, std::string& o) {
+    o += '?';
+    return std::min(Utf8SequenceLength(lead), left);
+  });
+  return out;
+}
+
+std::optional<std::string> Utf8ToCodePageExact(std::string_view utf8, uint32_t codePage) {
+  std::string out;
+  Converter c(IconvName(codePage), "UTF-8");
+  if (!c.Valid()) {
+    for (const char ch : utf8) {
+      if (static_cast<unsigned char>(ch) >= 0x80) return std::nullopt;
+    }
+    return std::string(utf8);
+  }
+  if (!c.Run(utf8, out, [](unsigned char, size_t, std::string&) { return size_t{0}; })) return std::nullopt;
+  return out;
+}
+
+std::string CodePageToUtf8(std::string_view bytes, uint32_t codePage) {
+  std::string out;
+  Converter c("UTF-8", IconvName(codePage));
+  if (!c.Valid()) {
+    for (const char ch : bytes) out += static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
+    return out;
+  }
+  c.Run(bytes, out, [](unsigned char, size_t, std::string& o) {
+    o += "\xEF\xBF\xBD";
+    return size_t{1};
+  });
+  return out;
+}
+
+}  // namespace plimo::platform
