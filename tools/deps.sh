@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need (or those named as arguments), when any is missing.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,8 @@ packages=(
   desktop-file-utils appstream man-db
   dpkg-dev file xvfb xauth
 )
+# Other scripts pass their own list instead (tools/deps-sanitize.sh).
+if (($# > 0)); then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do

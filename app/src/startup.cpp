@@ -30,11 +30,14 @@ void RunCleanup(const std::string& programDir, const std::string& dataDir, setti
   settings::ReadRankFileName(s, store);
   if (!s.RankFileName.empty()) {
     platform::DeleteFile(s.RankFileName);
-    // The lock file that guards rank file updates goes with it.
+    // The lock file that guards rank file updates goes with it, and so do the temporaries that
+    // killed writers left beside it (never a running writer's).
     platform::DeleteFile(s.RankFileName + ".lock");
+    platform::RemoveStaleTemporaries(s.RankFileName);
   }
   std::string folder = dataDir;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  platform::RemoveStaleTemporariesIn(folder);
   platform::RemoveDirectory(folder);
 }
 

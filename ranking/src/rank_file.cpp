@@ -17,16 +17,21 @@ namespace fs = std::filesystem;
 using namespace plimo::platform;
 
 // Reads at most limit bytes; a longer file is reported as oversized rather than as an error.
+// A file that opens but cannot be read is told apart from one that does not open.
 struct FileBytes {
   uint32_t error = kErrorSuccess;
+  bool opened = false;
   bool oversized = false;
   std::vector<uint8_t> bytes;
+  bool ReadFailed() const { return error != kErrorSuccess && opened; }
 };
 
 FileBytes ReadLimited(const std::string& path, size_t limit) {
   FileBytes out;
-  const uint32_t err = ReadWholeFile(path, out.bytes, limit);
-  if (err == kErrorNotEnoughMemory) {
+  ReadFailure failedAt = ReadFailure::kNone;
+  const uint32_t err = ReadWholeFile(path, out.bytes, limit, &failedAt);
+  out.opened = failedAt != ReadFailure::kOpen;
+  if (err == kErrorNotEnoughMemory && out.opened) {
     out.oversized = true;
   } else {
     out.error = err;
@@ -71,10 +76,14 @@ void RankFile::Reset() {
 
 int RankFile::Read(const std::string& path) {
   const FileBytes file = ReadLimited(path, kRankFileBytes);
-  if (IsMissing(file.error)) {
+  if (IsMissing(file.error) && !file.opened) {
     Detail = static_cast<int32_t>(file.error);
     Reset();
     return kRankMissing;
+  }
+  if (file.ReadFailed()) {
+    Detail = kReasonReadFailed;
+    return kRankIllegalFile;
   }
   if (file.error != kErrorSuccess) {
     Detail = static_cast<int32_t>(file.error);
@@ -92,8 +101,9 @@ int RankFile::ReadV1(const std::string& path) {
   Detail = 0;
   const FileBytes file = ReadLimited(path, kRankV1LongBytes);
   if (file.error != kErrorSuccess) {
+    // A version-1 read failure keeps the platform's number, under the contents message.
     Detail = static_cast<int32_t>(file.error);
-    return kRankAccessError;
+    return file.opened ? kRankIllegalFile : kRankAccessError;
   }
   RankedSlots decoded{};
   const int32_t reason = file.oversized ? int32_t{kReasonV1Size} : DecodeRankV1Image(file.bytes, decoded);
@@ -137,8 +147,11 @@ int RankFile::Update(const std::string& path, std::span<const RankRecord> record
   }
 
   const FileBytes file = ReadLimited(path, kRankFileBytes);
-  if (file.error == kErrorFileNotFound) {
+  if (file.error == kErrorFileNotFound && !file.opened) {
     Reset();
+  } else if (file.ReadFailed()) {
+    Detail = kReasonReadFailed;
+    return kRankIllegalFile;
   } else if (file.error != kErrorSuccess) {
     Detail = static_cast<int32_t>(file.error);
     return kRankAccessError;

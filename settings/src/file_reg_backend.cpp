@@ -34,6 +34,15 @@ std::string DamagedName(const std::string& path) {
   return name;
 }
 
+// A line as it can be shown on a terminal: control bytes as '?', long lines cut.
+std::string Printable(std::string_view text) {
+  constexpr size_t kMax = 100;
+  std::string out;
+  for (const char c : text.substr(0, kMax)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
 const std::vector<std::string> kNewFileHeader = {
     "; Plimo settings, read when the program starts.",
     "; One value a line: \"Name\"=dword:<8 hex digits> or \"Name\"=\"text\" (escapes \\\\ \\\" \\n \\r \\t \\xHH).",
@@ -87,9 +96,12 @@ uint32_t FileRegBackend::Load(StoreDocument& doc, bool lockHeld) {
   const uint32_t rc = platform::ReadWholeFile(path_, bytes);
   if (rc == platform::kErrorFileNotFound || rc == platform::kErrorPathNotFound) return 0;
   if (rc != 0) return rc;
-  StoreParseError error;
+  StoreParseReport report;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (ParseStore(text, doc, error)) return 0;
+  if (ParseStore(text, doc, report)) {
+    ReportIgnoredLines(report.ignored);
+    return 0;
+  }
   doc = StoreDocument{};
   if (!lockHeld) {
     // Look again under the lock: another program may be replacing the file right now.
@@ -97,7 +109,15 @@ uint32_t FileRegBackend::Load(StoreDocument& doc, bool lockHeld) {
     if (lock.Acquire(path_, /*wait=*/true) != 0) return kErrorInvalidData;
     return Load(doc, /*lockHeld=*/true);
   }
-  return SetAside("line " + std::to_string(error.line) + ": " + error.reason);
+  return SetAside(report.notAStore);
+}
+
+void FileRegBackend::ReportIgnoredLines(const std::vector<StoreParseError>& ignored) {
+  for (const StoreParseError& e : ignored) {
+    if (!reported_.insert({e.line, e.text}).second) continue;
+    warnings_ << "plimo: line " << e.line << " of the settings file " << path_ << " is not read (" << e.reason
+              << "): " << Printable(e.text) << "\n";
+  }
 }
 
 uint32_t FileRegBackend::SetAside(const std::string& reason) {

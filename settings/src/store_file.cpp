@@ -226,21 +226,21 @@ void AppendValueLine(std::string& out, const StoreValue& v) {
 
 StoreKey* StoreDocument::FindKey(std::string_view path) {
   for (StoreKey& k : keys) {
-    if (SameName(k.path, path)) return &k;
+    if (!k.unreadable && SameName(k.path, path)) return &k;
   }
   return nullptr;
 }
 
 const StoreKey* StoreDocument::FindKey(std::string_view path) const {
   for (const StoreKey& k : keys) {
-    if (SameName(k.path, path)) return &k;
+    if (!k.unreadable && SameName(k.path, path)) return &k;
   }
   return nullptr;
 }
 
 StoreKey& StoreDocument::AddKey(std::string_view path) {
   if (StoreKey* k = FindKey(path)) return *k;
-  keys.push_back(StoreKey{std::string(path), {}});
+  keys.push_back(StoreKey{std::string(path), {}, false});
   return keys.back();
 }
 
@@ -270,13 +270,23 @@ void SetValue(StoreKey& key, StoreValue value) {
   if (!placed) key.lines.push_back(StoreLine{std::move(value), {}});
 }
 
-bool ParseStore(std::string_view text, StoreDocument& doc, StoreParseError& error) {
+bool ParseStore(std::string_view text, StoreDocument& doc, StoreParseReport& report) {
   doc = StoreDocument{};
-  if (text.find('\0') != std::string_view::npos) {
-    error = {1, "the file holds zero bytes: not a text file"};
-    return false;
-  }
+  report = StoreParseReport{};
+  // Lines above the first key line, or below a broken one, belong to no readable key.
   StoreKey* current = nullptr;
+  bool anyKey = false;
+  const auto keep = [&](std::string_view raw) {
+    if (current == nullptr) {
+      doc.preamble.emplace_back(raw);
+    } else {
+      current->lines.push_back(StoreLine{std::nullopt, std::string(raw)});
+    }
+  };
+  const auto ignore = [&](size_t lineNo, std::string reason, std::string_view raw) {
+    report.ignored.push_back(StoreParseError{lineNo, std::move(reason), std::string(raw)});
+    keep(raw);
+  };
   size_t lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -286,33 +296,46 @@ bool ParseStore(std::string_view text, StoreDocument& doc, StoreParseError& erro
     const std::string_view raw = TrimRight(text.substr(pos, end - pos));
     pos = end + 1;
     const std::string_view line = TrimLeft(raw);
+    if (line.find('\0') != std::string_view::npos) {
+      ignore(lineNo, "the line holds zero bytes", raw);
+      continue;
+    }
     if (line.starts_with("[")) {
       if (line.size() < 2 || line.back() != ']') {
-        error = {lineNo, "a key line must end with ']'"};
-        return false;
+        report.ignored.push_back(StoreParseError{
+            lineNo, "a key line must end with ']'; the lines below it up to the next key line are not read",
+            std::string(raw)});
+        doc.keys.push_back(StoreKey{std::string(raw), {}, true});
+        current = &doc.keys.back();
+        continue;
       }
       // A key given twice gathers its values under the first.
       current = &doc.AddKey(line.substr(1, line.size() - 2));
+      anyKey = true;
       continue;
     }
-    if (line.starts_with("\"")) {
+    if (line.starts_with("\"") && (current == nullptr || !current->unreadable)) {
       StoreValue value;
       std::string reason;
-      if (!ParseValueLine(line, value, reason)) {
-        error = {lineNo, reason};
-        return false;
-      }
       if (current == nullptr) {
-        error = {lineNo, "a value before the first key line"};
-        return false;
+        ignore(lineNo, "a value before the first key line", raw);
+      } else if (!ParseValueLine(line, value, reason)) {
+        ignore(lineNo, reason, raw);
+      } else {
+        current->lines.push_back(StoreLine{std::move(value), {}});
       }
-      current->lines.push_back(StoreLine{std::move(value), {}});
       continue;
     }
-    if (current == nullptr) {
-      doc.preamble.emplace_back(raw);
-    } else {
-      current->lines.push_back(StoreLine{std::nullopt, std::string(raw)});
+    keep(raw);
+  }
+  if (!anyKey) {
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && u != 0x1A) {
+        doc = StoreDocument{};
+        report.notAStore = "binary data without a key line";
+        return false;
+      }
     }
   }
   return true;
@@ -325,9 +348,14 @@ std::string FormatStore(const StoreDocument& doc) {
     out += '\n';
   }
   for (const StoreKey& key : doc.keys) {
-    out += '[';
-    out += key.path;
-    out += "]\n";
+    if (key.unreadable) {
+      out += key.path;
+      out += '\n';
+    } else {
+      out += '[';
+      out += key.path;
+      out += "]\n";
+    }
     for (const StoreLine& line : key.lines) {
       if (line.value) {
         AppendValueLine(out, *line.value);

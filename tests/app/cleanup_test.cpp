@@ -1,5 +1,6 @@
 // The clean-up switch: recognising the command line, deleting the rank file and the data folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plimo/app/startup.h"
@@ -55,12 +57,20 @@ class CleanupTest : public ::testing::TestWithParam<CleanupCase> {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // "{dir}" in a stored value stands for the test folder.
+  // "{dir}" stands for the test folder, "{dead}" for the id of a process that has ended.
   std::string Expand(std::string text) const {
-    const std::string marker = "{dir}";
-    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker))
-      text.replace(at, marker.size(), dir_.string());
+    for (const auto& [marker, value] : {std::pair<std::string, std::string>{"{dir}", dir_.string()},
+                                        {"{dead}", std::to_string(ended_)}}) {
+      for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker))
+        text.replace(at, marker.size(), value);
+    }
     return text;
+  }
+  static pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
   }
   std::string StoreText() const {
     std::ifstream in(dir_ / "Plimo.reg", std::ios::binary);
@@ -70,6 +80,7 @@ class CleanupTest : public ::testing::TestWithParam<CleanupCase> {
   }
 
   std::filesystem::path dir_;
+  pid_t ended_ = EndedProcess();
 };
 
 TEST_P(CleanupTest, DeletesTheRankFileAndAnEmptyDataFolder) {
@@ -80,16 +91,16 @@ TEST_P(CleanupTest, DeletesTheRankFileAndAnEmptyDataFolder) {
         << "\"\n";
   }
   for (const auto& f : c.filesBefore) {
-    std::filesystem::create_directories((dir_ / f).parent_path());
-    std::ofstream(dir_ / f) << "x";
+    std::filesystem::create_directories((dir_ / Expand(f)).parent_path());
+    std::ofstream(dir_ / Expand(f)) << "x";
   }
   const std::string storeBefore = StoreText();
 
   settings::FileRegBackend store((dir_ / "Plimo.reg").string());
   RunCleanup(dir_.string() + "/", (dir_ / "data").string() + "/", store);
 
-  for (const auto& f : c.goneAfter) EXPECT_FALSE(std::filesystem::exists(dir_ / f)) << f;
-  for (const auto& f : c.keptAfter) EXPECT_TRUE(std::filesystem::exists(dir_ / f)) << f;
+  for (const auto& f : c.goneAfter) EXPECT_FALSE(std::filesystem::exists(dir_ / Expand(f))) << f;
+  for (const auto& f : c.keptAfter) EXPECT_TRUE(std::filesystem::exists(dir_ / Expand(f))) << f;
   EXPECT_EQ(std::filesystem::exists(dir_ / "data"), c.dataFolderKept);
   // The stored settings stay as they were, and no trace log is written.
   EXPECT_EQ(StoreText(), storeBefore);
@@ -101,6 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CleanupCase{"NamedFileInDataFolder", "{dir}/data/Mine.prk", {"data/Mine.prk", "data/Mine.prk.lock"},
                     {"data/Mine.prk", "data/Mine.prk.lock"}, {}, false},
+        // Temporaries of killed writers ("{dead}": a process that has ended) do not keep the folder.
+        CleanupCase{"KilledWritersTemporaries", "{dir}/other/Mine.prk",
+                    {"other/Mine.prk.plimo-tmp-{dead}-Ab12Cd", "data/Plimo2.prk.plimo-tmp-{dead}-Xy34Zw"},
+                    {"other/Mine.prk.plimo-tmp-{dead}-Ab12Cd", "data/Plimo2.prk.plimo-tmp-{dead}-Xy34Zw"}, {}, false},
         CleanupCase{"NamedFileElsewhere", "{dir}/other/Mine.prk",
                     {"other/Mine.prk", "data/Plimo2.prk", "data/notes.txt"}, {"other/Mine.prk"},
                     {"data/Plimo2.prk", "data/notes.txt"}, true},

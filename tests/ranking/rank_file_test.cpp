@@ -89,6 +89,22 @@ TEST_F(RankFileTest, ReadErrors) {
   }
 }
 
+// A file that opens and then fails to read: version 2 says reason -1, version 1 the platform's number,
+// both under the contents message; a file that does not open at all is an access error.
+TEST_F(RankFileTest, AFileThatOpensButCannotBeReadIsIllegalContents) {
+  // Reading a process's own memory from address 0 fails with an input/output error.
+  const std::string unreadable = "/proc/self/mem";
+  std::vector<uint8_t> probe;
+  if (platform::ReadWholeFile(unreadable, probe) != platform::kErrorGenFailure) {
+    GTEST_SKIP() << "no file here that opens and fails to read";
+  }
+  RankFile f;
+  EXPECT_EQ(f.Read(unreadable), kRankIllegalFile);
+  EXPECT_EQ(f.Detail, kReasonReadFailed);
+  EXPECT_EQ(f.ReadV1(unreadable), kRankIllegalFile);
+  EXPECT_EQ(f.Detail, static_cast<int32_t>(platform::kErrorGenFailure));
+}
+
 TEST_F(RankFileTest, FirstUpdateCreatesFolderAndFile) {
   const std::string nested = dir.Path("deep/er/Plimo2.prk");
   RankFile f;

@@ -184,8 +184,43 @@ TEST_F(FileBackendTest, TwoProcessesWritingAtOnceLoseNothing) {
   }
 }
 
-TEST_F(FileBackendTest, DamagedStoreIsKeptAsideAndNeverOverwritten) {
-  const std::string damaged = "[Software\\KTW\\Plimo]\n\"WallMode\"=dword:1\n\"UserName\"=\"unterminated\n";
+// One line that does not parse costs only its own value: the rest is read, the line stays in the
+// file through later writes, and the warning names it once.
+TEST_F(FileBackendTest, ALineThatDoesNotParseLeavesTheRestReadable) {
+  const std::string broken = "\"TraceLevel\"=dword:0x1";
+  WriteStore("[Software\\KTW\\Plimo]\n\"UserName\"=\"Ann\"\n" + broken + "\n\"GameInfo5\"=dword:ffffffff\n");
+  std::ostringstream warnings;
+  CountingFileBackend backend(StorePath(), warnings);
+  {
+    RegKey key(backend);
+    ASSERT_EQ(key.Open(kRoot, kSettingsKeyPath), 0u);
+    std::string name;
+    uint32_t v = 0;
+    EXPECT_EQ(key.ReadString("UserName", name), 0u);
+    EXPECT_EQ(name, "Ann");
+    EXPECT_EQ(key.ReadDword("GameInfo5", v), 0u);
+    EXPECT_EQ(v, 0xFFFFFFFFu);
+    EXPECT_EQ(key.ReadDword("TraceLevel", v), 2u);
+  }
+  {
+    RegKey key(backend);
+    ASSERT_EQ(key.Create(kRoot, kSettingsKeyPath), 0u);
+    ASSERT_EQ(key.WriteDword("WallMode", 2), 0u);
+  }
+  EXPECT_EQ(ReadStore(), "[Software\\KTW\\Plimo]\n\"UserName\"=\"Ann\"\n" + broken +
+                             "\n\"GameInfo5\"=dword:ffffffff\n\"WallMode\"=dword:00000002\n");
+  std::vector<std::string> files = FilesInStoreFolder();
+  std::erase(files, "Plimo.reg.lock");
+  EXPECT_EQ(files, std::vector<std::string>{"Plimo.reg"}) << "nothing is set aside";
+
+  const std::string said = warnings.str();
+  EXPECT_NE(said.find("line 3"), std::string::npos) << said;
+  EXPECT_NE(said.find(broken), std::string::npos) << said;
+  EXPECT_EQ(said.find(broken), said.rfind(broken)) << "said once: " << said;
+}
+
+TEST_F(FileBackendTest, BinaryStoreIsKeptAsideAndNeverOverwritten) {
+  const std::string damaged("\x7f" "ELF\x02\x01\x01\0\0\0\0", 11);
   WriteStore(damaged);
   std::ostringstream warnings;
   CountingFileBackend backend(StorePath(), warnings);
@@ -199,7 +234,6 @@ TEST_F(FileBackendTest, DamagedStoreIsKeptAsideAndNeverOverwritten) {
   EXPECT_TRUE(files[0].starts_with("Plimo.reg.damaged-")) << files[0];
   const std::string asidePath = (dir_ / "KTW" / files[0]).string();
   EXPECT_NE(warnings.str().find(asidePath), std::string::npos) << warnings.str();
-  EXPECT_NE(warnings.str().find("line 3"), std::string::npos) << warnings.str();
 
   {
     RegKey key(backend);
@@ -218,7 +252,8 @@ TEST_F(FileBackendTest, DamagedStoreThatCannotBeMovedIsLeftAndWritesAreRefused) 
     using CountingFileBackend::CountingFileBackend;
     bool MoveFile(const std::string&, const std::string&) override { return false; }
   };
-  const std::string damaged = std::string("[K]\n\"A\"=dword:1\n\0\0", 20);
+  const char bytes[] = "\0\0\0\x01 not a store \0";
+  const std::string damaged(bytes, sizeof bytes - 1);
   WriteStore(damaged);
   std::ostringstream warnings;
   StuckBackend backend(StorePath(), warnings);

@@ -5,6 +5,12 @@
 namespace plimo::settings {
 namespace {
 
+// The whole literal, zero bytes included, without its terminator.
+template <size_t N>
+std::string WithZeros(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 TEST(StoreFileTest, ValuesSurviveFormatAndParse) {
   const StoreValue values[] = {
       DwordValue("WallMode", 1),
@@ -25,8 +31,9 @@ TEST(StoreFileTest, ValuesSurviveFormatAndParse) {
   const std::string text = FormatStore(doc);
 
   StoreDocument back;
-  StoreParseError error;
-  ASSERT_TRUE(ParseStore(text, back, error)) << error.line << ": " << error.reason << "\n" << text;
+  StoreParseReport report;
+  ASSERT_TRUE(ParseStore(text, back, report)) << report.notAStore << "\n" << text;
+  EXPECT_TRUE(report.ignored.empty()) << text;
   const StoreKey* key = back.FindKey("software\\ktw\\plimo");
   ASSERT_NE(key, nullptr);
   for (const StoreValue& v : values) {
@@ -52,8 +59,9 @@ TEST(StoreFileTest, HandWrittenForms) {
       "[Other\\Key]\n"
       "\"A\"=dword:5\n";
   StoreDocument doc;
-  StoreParseError error;
-  ASSERT_TRUE(ParseStore(text, doc, error)) << error.line << ": " << error.reason;
+  StoreParseReport report;
+  ASSERT_TRUE(ParseStore(text, doc, report)) << report.notAStore;
+  EXPECT_TRUE(report.ignored.empty());
   const StoreKey* key = doc.FindKey("SOFTWARE\\ktw\\PLIMO");
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(FindValue(*key, "A")->data, DwordValue("A", 2).data) << "the later of two names wins";
@@ -73,37 +81,78 @@ TEST(StoreFileTest, HandWrittenForms) {
             "\"A\"=dword:00000005\n");
 }
 
-TEST(StoreFileTest, BrokenFilesAreRefusedWithTheLine) {
+// A line that does not parse is passed over and kept as written; every other value is read.
+TEST(StoreFileTest, BrokenLinesArePassedOverAndKept) {
   struct Case {
-    const char* text;
+    std::string text;  // "B" is always readable, wherever the broken line stands
     size_t line;
   };
   const Case cases[] = {
-      {"[K]\n\"A\"=\"open\n", 2},
-      {"[K]\n\"A\"=\"bad \\q escape\"\n", 2},
-      {"[K]\n\"A\"=\"bad \\x4 escape\"\n", 2},
-      {"[K]\n\"A\"=dword:123456789\n", 2},
-      {"[K]\n\"A\"=dword:\n", 2},
-      {"[K]\n\"A\"=dword:xyz\n", 2},
-      {"[K]\n\"A\"=hex:1,2\n", 2},
-      {"[K]\n\"A\"=hex(zz):01\n", 2},
-      {"[K]\n\"A\"=float:1.0\n", 2},
-      {"[K]\n\"A\"\n", 2},
-      {"[K]\n\"A\"=\"x\" trailing\n", 2},
-      {"\"A\"=dword:1\n[K]\n", 1},
-      {"; ok\n[K\n", 2},
+      {"[K]\n\"A\"=\"open\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=\"bad \\q escape\"\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=\"bad \\x4 escape\"\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=dword:123456789\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"B\"=dword:00000002\n\"A\"=dword:\n", 3},
+      {"[K]\n\"A\"=dword:0x1\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=hex:1,2\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=hex(zz):01\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=float:1.0\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"\n\"B\"=dword:00000002\n", 2},
+      {"[K]\n\"A\"=\"x\" trailing\n\"B\"=dword:00000002\n", 2},
+      {"\"A\"=dword:1\n[K]\n\"B\"=dword:00000002\n", 1},
+      {WithZeros("[K]\n\"A\"=\"x\0y\"\n\"B\"=dword:00000002\n"), 2},
+      // A broken key line hides its own lines, not those of the next key.
+      {"; ok\n[K\n\"A\"=dword:1\n[K]\n\"B\"=dword:00000002\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     StoreDocument doc;
-    StoreParseError error;
-    EXPECT_FALSE(ParseStore(c.text, doc, error));
-    EXPECT_EQ(error.line, c.line);
-    EXPECT_FALSE(error.reason.empty());
+    StoreParseReport report;
+    ASSERT_TRUE(ParseStore(c.text, doc, report)) << report.notAStore;
+    ASSERT_EQ(report.ignored.size(), 1u);
+    EXPECT_EQ(report.ignored[0].line, c.line);
+    EXPECT_FALSE(report.ignored[0].reason.empty());
+    const StoreKey* key = doc.FindKey("K");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(FindValue(*key, "A"), nullptr);
+    ASSERT_NE(FindValue(*key, "B"), nullptr);
+    EXPECT_EQ(FindValue(*key, "B")->data, DwordValue("B", 2).data);
+    EXPECT_EQ(FormatStore(doc), c.text) << "the broken line stays as it was written";
   }
+}
+
+TEST(StoreFileTest, AWriteBesideABrokenKeyLineIsReadBack) {
   StoreDocument doc;
-  StoreParseError error;
-  EXPECT_FALSE(ParseStore(std::string_view("[K]\n\0", 5), doc, error));
+  StoreParseReport report;
+  ASSERT_TRUE(ParseStore("[Software\\KTW\\Plimo]\n\"A\"=dword:1\n[Broken\n\"C\"=dword:3\n", doc, report));
+  SetValue(doc.AddKey("Software\\KTW\\Plimo"), DwordValue("B", 2));
+  const std::string text = FormatStore(doc);
+  EXPECT_EQ(text, "[Software\\KTW\\Plimo]\n\"A\"=dword:00000001\n\"B\"=dword:00000002\n[Broken\n\"C\"=dword:3\n");
+  StoreDocument back;
+  ASSERT_TRUE(ParseStore(text, back, report));
+  EXPECT_NE(FindValue(*back.FindKey("Software\\KTW\\Plimo"), "B"), nullptr);
+}
+
+TEST(StoreFileTest, OnlyBinaryDataWithoutAKeyIsNoStore) {
+  struct Case {
+    std::string text;
+    bool store;
+  };
+  const Case cases[] = {
+      {WithZeros("\xff\xfe[\0K\0]\0"), false},  // another program's wide-character export
+      {WithZeros("\x7f" "ELF\x02\x01\x01\0\0"), false},
+      {"", true},
+      {"; only a comment\n", true},
+      {"plain words\n\"A\"=dword:1\n", true},
+      {WithZeros("[K]\n\0\0\x01\n"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    StoreDocument doc;
+    StoreParseReport report;
+    EXPECT_EQ(ParseStore(c.text, doc, report), c.store);
+    EXPECT_EQ(report.notAStore.empty(), c.store);
+  }
 }
 
 }  // namespace

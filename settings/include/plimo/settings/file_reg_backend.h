@@ -3,7 +3,8 @@
 // Every write takes the store's cross-process lock, reads the file afresh, applies its one
 // change and replaces the file atomically, so two running programs never drop each other's
 // values. A batch holds the lock from its start to its end and replaces the file once, so the
-// options of one dialog cost one synced write. A file that cannot be parsed is moved aside
+// options of one dialog cost one synced write. A line that does not parse is kept in the file as
+// written and named once on the warnings stream; a file with nothing readable in it is moved aside
 // (never overwritten) and reads as empty.
 #pragma once
 
@@ -11,7 +12,10 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plimo/settings/reg_backend.h"
 #include "plimo/settings/store_file.h"
@@ -32,7 +36,7 @@ std::string SettingsStorePathFrom(const char* overridePath, const char* xdgConfi
 class FileRegBackend : public RegBackend {
  public:
   explicit FileRegBackend(std::string storePath);
-  // Where the note about a damaged store goes (standard error by default).
+  // Where the notes about a damaged store go (standard error by default).
   FileRegBackend(std::string storePath, std::ostream& warnings);
   ~FileRegBackend() override;
 
@@ -54,6 +58,8 @@ class FileRegBackend : public RegBackend {
  private:
   // Reads and parses the store; a missing file is an empty store.
   uint32_t Load(StoreDocument& doc, bool lockHeld);
+  // Names each ignored line once for the life of the backend.
+  void ReportIgnoredLines(const std::vector<StoreParseError>& ignored);
   // Moves a damaged store aside; called with the lock held.
   uint32_t SetAside(const std::string& reason);
   // Takes the lock, loads, lets change edit the document and saves it when change returns true.
@@ -64,6 +70,7 @@ class FileRegBackend : public RegBackend {
   std::ostream& warnings_;
   std::map<RegHandle, std::string> openKeys_;
   RegHandle nextHandle_ = 1;
+  std::set<std::pair<size_t, std::string>> reported_;
 
   // The open batch: the lock, the document as it will be written, and whether anything changed.
   struct Batch;
