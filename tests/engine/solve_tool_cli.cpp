@@ -14,26 +14,14 @@
 #include "plimo/engine/game.h"
 #include "plimo/engine/path.h"
 #include "plimo/savegame/game_file.h"
+#include "../tool_run.h"
 
 namespace plimo::engine {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
+using plimo::testing::ToolRun;
 
-ToolRun Tool(const std::string& args) {
-  const std::string command = std::string("'") + PLIMO_TOOL_PATH + "' solve " + args + " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) run.out += buf;
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun Tool(const std::string& args) { return plimo::testing::RunTool(PLIMO_TOOL_PATH, "solve " + args); }
 
 class TempDir {
  public:

@@ -6,29 +6,17 @@
 #include <string>
 
 #include "loopback_server.h"
+#include "../tool_run.h"
 
 namespace {
 
 using plimo::testing::LoopbackServer;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
+using plimo::testing::ToolRun;
 
 // locale: the value of LC_ALL for the run.
 ToolRun Tool(const std::string& args, const std::string& locale = "C") {
-  const std::string command =
-      "env LC_ALL=" + locale + " '" + std::string(PLIMO_TOOL_PATH) + "' " + args + " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return plimo::testing::RunTool(PLIMO_TOOL_PATH, args, "env LC_ALL=" + locale);
 }
 
 constexpr char kCode[] = "434715827272666218520248";  // 75432 ms on 2009/03/07 14:05:09, digit 4

@@ -10,6 +10,7 @@
 #include "plimo/render/wallpaper_file.h"
 #include "plimo/render/wallpaper_loader.h"
 #include "wallpaper_fixture.h"
+#include "../tool_run.h"
 
 namespace plimo::render {
 namespace {
@@ -19,22 +20,9 @@ using testing::Library;
 using testing::ScratchFolder;
 using testing::TaggedPicture;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
+using plimo::testing::ToolRun;
 
-ToolRun Tool(const std::string& args) {
-  const std::string command = std::string("'") + PLIMO_TOOL_PATH + "' wall " + args + " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) run.out += buf;
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun Tool(const std::string& args) { return plimo::testing::RunTool(PLIMO_TOOL_PATH, "wall " + args); }
 
 std::string Q(const std::string& path) { return "'" + path + "'"; }
 
