@@ -205,7 +205,7 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
-    default: break;  // commands of features not in this build do nothing
+    default: break;  // an id that names no command
   }
 }
 

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
+#include "plimo/platform/code_page.h"
+
 namespace plimo::online {
 namespace {
 
-constexpr uint32_t kJapaneseCodePage = 932;
-
-bool IsWhite(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -24,15 +23,10 @@ void AppendPercent(std::string& out, unsigned char c) {
 
 }  // namespace
 
-bool IsDbcsLeadByte(unsigned char c, uint32_t codePage) {
-  if (codePage != kJapaneseCodePage) return false;
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 bool IsPlainText(std::string_view bytes, bool doubleByteAllowed, uint32_t codePage) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    if (IsDbcsLeadByte(c, codePage)) {
+    if (platform::IsLeadByte(c, codePage)) {
       if (!doubleByteAllowed || i + 1 >= bytes.size()) return false;
       ++i;
     } else if (c < 0x20 || c > 0x7E) {
@@ -43,40 +37,7 @@ bool IsPlainText(std::string_view bytes, bool doubleByteAllowed, uint32_t codePa
 }
 
 std::string NormalizeFormText(std::string_view bytes, uint32_t codePage) {
-  // Full-width blanks first, stepping over double-byte characters whole.
-  std::string single;
-  single.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (IsDbcsLeadByte(c, codePage) && i + 1 < bytes.size()) {
-      if (c == 0x81 && static_cast<unsigned char>(bytes[i + 1]) == 0x40) {
-        single += ' ';
-      } else {
-        single.append(bytes.substr(i, 2));
-      }
-      ++i;
-    } else {
-      single += bytes[i];
-    }
-  }
-  // A trail byte is never a blank, so runs of blanks can be collapsed byte by byte.
-  std::string collapsed;
-  collapsed.reserve(single.size());
-  for (char c : single) {
-    if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
-    collapsed += c;
-  }
-  // Trim: up to the end of the last character that is not white space, walking whole characters.
-  size_t begin = 0;
-  while (begin < collapsed.size() && IsWhite(static_cast<unsigned char>(collapsed[begin]))) ++begin;
-  size_t end = begin;
-  for (size_t i = begin; i < collapsed.size();) {
-    const auto c = static_cast<unsigned char>(collapsed[i]);
-    const size_t width = (IsDbcsLeadByte(c, codePage) && i + 1 < collapsed.size()) ? 2 : 1;
-    if (width == 2 || !IsWhite(c)) end = i + width;
-    i += width;
-  }
-  return collapsed.substr(begin, end - begin);
+  return platform::NormalizeBlanks(bytes, codePage);
 }
 
 std::string EncodeFormText(std::string_view bytes, uint32_t codePage) {
@@ -91,7 +52,7 @@ std::string EncodeFormText(std::string_view bytes, uint32_t codePage) {
   out.reserve(text.size() * 3);
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (IsDbcsLeadByte(c, codePage) && i + 1 < text.size()) {
+    if (platform::IsLeadByte(c, codePage) && i + 1 < text.size()) {
       AppendPercent(out, c);
       AppendPercent(out, static_cast<unsigned char>(text[++i]));
     } else if (IsAlnum(c)) {

@@ -113,4 +113,42 @@ std::string CodePageToUtf8(std::string_view bytes, uint32_t codePage) {
   return out;
 }
 
+std::string NormalizeBlanks(std::string_view bytes, uint32_t codePage) {
+  const auto isWhite = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  // Full-width blanks first, stepping over double-byte characters whole.
+  std::string single;
+  single.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (IsLeadByte(c, codePage) && i + 1 < bytes.size()) {
+      if (c == 0x81 && static_cast<unsigned char>(bytes[i + 1]) == 0x40) {
+        single += ' ';
+      } else {
+        single.append(bytes.substr(i, 2));
+      }
+      ++i;
+    } else {
+      single += bytes[i];
+    }
+  }
+  // A trail byte is never a blank, so runs of blanks can be collapsed byte by byte.
+  std::string collapsed;
+  collapsed.reserve(single.size());
+  for (char c : single) {
+    if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
+    collapsed += c;
+  }
+  // Trim: up to the end of the last character that is not white space, walking whole characters.
+  size_t begin = 0;
+  while (begin < collapsed.size() && isWhite(static_cast<unsigned char>(collapsed[begin]))) ++begin;
+  size_t end = begin;
+  for (size_t i = begin; i < collapsed.size();) {
+    const auto c = static_cast<unsigned char>(collapsed[i]);
+    const size_t width = (IsLeadByte(c, codePage) && i + 1 < collapsed.size()) ? 2 : 1;
+    if (width == 2 || !isWhite(c)) end = i + width;
+    i += width;
+  }
+  return collapsed.substr(begin, end - begin);
+}
+
 }  // namespace plimo::platform

@@ -10,9 +10,6 @@ namespace plimo::online {
 
 inline constexpr char kScoreFormVersion[] = "V2.12";
 
-// Lead bytes of double-byte characters: code page 932 has them, single-byte code pages none.
-bool IsDbcsLeadByte(unsigned char c, uint32_t codePage);
-
 // Printable ASCII only, plus whole double-byte characters when they are allowed. A lead byte
 // without its trail byte fails, as does any other byte outside 0x20..0x7E.
 bool IsPlainText(std::string_view bytes, bool doubleByteAllowed, uint32_t codePage);

@@ -26,4 +26,14 @@ std::optional<std::string> Utf8ToCodePageExact(std::string_view utf8, uint32_t c
 // Code-page bytes to UTF-8. A byte (or a cut double-byte pair) that does not decode becomes U+FFFD.
 std::string CodePageToUtf8(std::string_view bytes, uint32_t codePage);
 
+// The first byte of a double-byte character: code page 932 has them, single-byte pages none.
+constexpr bool IsLeadByte(unsigned char c, uint32_t codePage) {
+  return codePage == kCodePageJapanese && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
+}
+
+// Full-width blanks (0x81 0x40 of page 932) become blanks, runs of blanks shrink to one, and white
+// space at both ends goes. Double-byte characters are kept whole: a trail byte is never taken for
+// a blank, and a lead byte at the very end counts as a character of its own.
+std::string NormalizeBlanks(std::string_view bytes, uint32_t codePage);
+
 }  // namespace plimo::platform

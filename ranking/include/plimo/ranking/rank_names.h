@@ -19,7 +19,4 @@ std::string_view CutName(std::string_view name, size_t maxBytes, uint32_t codePa
 // The digit 1-9 just before the last "." of the rank file path, otherwise 10.
 int MaxRecordsPerPlayer(std::string_view rankFilePath);
 
-// True for a lead byte of code page 932.
-constexpr bool IsLeadByte932(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 }  // namespace plimo::ranking
