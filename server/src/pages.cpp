@@ -18,14 +18,14 @@ header p{margin:.3em 0 0;opacity:.85}
 main{max-width:1100px;margin:1.5em auto;padding:0 1.5em}
 table{border-collapse:collapse;width:100%;background:#fff;box-shadow:0 1px 3px rgba(0,0,0,.15)}
 th,td{padding:.45em .7em;text-align:left;vertical-align:top;border-bottom:1px solid #e4e1d6}
-th{background:#e9e5d8;font-weight:600}
+th{background:#e9e5d8;font-weight:600;white-space:nowrap;overflow-wrap:normal}
 tbody tr:nth-child(even){background:#faf9f5}
 td.place,td.time{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 td.time{font-weight:600}
 td.when{white-space:nowrap;color:#555}
-td.name{min-width:6em}
-td.comment{min-width:8em}
-td.home{max-width:16em}
+td.name{min-width:9em}
+td.comment{min-width:10em}
+td.home{min-width:14em;max-width:20em}
 p.empty{background:#fff;padding:1em}
 a{color:#2f5d50}
 footer{max-width:1100px;margin:0 auto 2em;padding:0 1.5em;color:#666;font-size:.9em}
