@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,11 +32,15 @@ class Connection {
       return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is durable once the
-    // log is written; a power cut may lose the last commits but never corrupts the file.
+    // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is in the log, in the
+    // operating system's hands, before it is answered, so a crash of the server loses nothing;
+    // the log reaches the disk at each checkpoint, so a power cut may lose the commits since the
+    // last one, but never corrupts the file.
     return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
            Exec("PRAGMA foreign_keys=ON", error);
   }
+
+  sqlite3* Handle() { return db_; }
 
   bool Exec(const char* sql, std::string& error) {
     char* message = nullptr;
@@ -167,10 +172,13 @@ class SqliteStore final : public ScoreStore {
       return false;
     }
     if (version == 0 && !writer_->Exec(sql::kSqliteCreateSchema, error)) return false;
+    if (version < 2 && !writer_->Exec(sql::kSqliteMigrateTo2, error)) return false;
     if (!writer_->Prepare(error)) return false;
     // The log is copied into the database by a thread of its own, not by the write that happens
-    // to fill it: that copy syncs the file and would stall one submission in many.
+    // to fill it: that copy syncs the file and would stall one submission in many. The hook
+    // (which replaces SQLite's own automatic checkpoints) counts the frames in the log.
     if (!writer_->Exec("PRAGMA wal_autocheckpoint=0", error)) return false;
+    sqlite3_wal_hook(writer_->Handle(), &SqliteStore::OnCommit, this);
     checkpointer_ = std::make_unique<Connection>();
     if (!checkpointer_->Open(path_, false, error)) return false;
     checkpointThread_ = std::thread([this] { CheckpointLoop(); });
@@ -184,7 +192,11 @@ class SqliteStore final : public ScoreStore {
 
   AddResult Add(const ScoreEntry& entry) override {
     std::lock_guard lock(writeMutex_);
-    return writer_->Add(entry);
+    const AddResult result = writer_->Add(entry);
+    // The checkpoint thread keeps the log well below this; should it fall behind, the writer
+    // empties the log itself rather than let it grow.
+    if (logFrames_ >= kMostFrames) Truncate(*writer_);
+    return result;
   }
 
   std::optional<std::vector<ScoreEntry>> Best(int limit) override {
@@ -214,6 +226,14 @@ class SqliteStore final : public ScoreStore {
 
  private:
   static constexpr int kReaders = 4;
+  // Frames of the write-ahead log (a page of 4 KiB each, and a little): above kBusyFrames the
+  // checkpoint thread has the log start over; kMostFrames is its hard bound, under 64 MiB. The
+  // write lock is held only to copy a tail of at most about kLockedTailFrames.
+  static constexpr int kBusyFrames = 4096;
+  static constexpr int kMostFrames = 12288;
+  static constexpr int kLockedTailFrames = 256;
+  static constexpr auto kCheckpointTick = std::chrono::milliseconds(100);
+  static constexpr int kIdleTicks = 10;
 
   // A reader connection borrowed from the pool for one call.
   class Lease {
@@ -240,13 +260,67 @@ class SqliteStore final : public ScoreStore {
     std::unique_ptr<Connection> conn_;
   };
 
+  static int OnCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<SqliteStore*>(self);
+    store->logFrames_ = frames;
+    store->logFileUsed_ = true;
+    ++store->commits_;
+    if (frames >= kBusyFrames) store->checkpointWake_.notify_one();
+    return SQLITE_OK;
+  }
+
+  // Copies what it can of the log into the database; returns the frames left, or -1.
+  static int Checkpoint(Connection& connection, int mode) {
+    int frames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(connection.Handle(), nullptr, mode, &frames, &copied);
+    if (rc != SQLITE_OK) {
+      if (rc != SQLITE_BUSY) std::fprintf(stderr, "storage: SQLite checkpoint failed: %s\n", sqlite3_errmsg(connection.Handle()));
+      return -1;
+    }
+    return frames - copied;
+  }
+
+  // Copies the rest of the log into the database and empties the file. Under the write lock, so
+  // that no commit comes between; the readers are waited for (briefly: a page read is short).
+  bool Truncate(Connection& connection) {
+    if (Checkpoint(connection, SQLITE_CHECKPOINT_TRUNCATE) != 0) return false;
+    logFrames_ = 0;
+    logFileUsed_ = false;
+    return true;
+  }
+
+  // While scores come in, the log is copied into the database without stopping them (PASSIVE).
+  // Once it passes kBusyFrames it is copied again without the lock until little is left, then
+  // the rest under the write lock: with every frame copied, the next commit starts the log over
+  // from its beginning (the file keeps its size, reused). That stalls submissions for a
+  // moment; emptying the file as well (TRUNCATE) would stall them for tens of milliseconds, so
+  // it waits until no score came for a second.
   void CheckpointLoop() {
+    int idleTicks = 0;
+    bool backOff = false;  // the last try left frames behind (a reader held them): wait a tick
+    uint64_t seenCommits = commits_;
     std::unique_lock lock(checkpointMutex_);
-    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
-      std::string error;
-      // PASSIVE: copies what it can without waiting for readers or the writer.
-      if (!checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)", error)) {
-        std::fprintf(stderr, "storage: %s\n", error.c_str());
+    for (;;) {
+      checkpointWake_.wait_for(lock, kCheckpointTick,
+                               [&] { return stopping_ || (!backOff && logFrames_ >= kBusyFrames); });
+      backOff = false;
+      if (stopping_) break;
+      const uint64_t commits = commits_;
+      idleTicks = commits == seenCommits ? idleTicks + 1 : 0;
+      seenCommits = commits;
+      if (!logFileUsed_) continue;
+      int left = Checkpoint(*checkpointer_, SQLITE_CHECKPOINT_PASSIVE);
+      if (logFrames_ < kBusyFrames && idleTicks < kIdleTicks) continue;
+      for (int pass = 0; pass < 3 && left > kLockedTailFrames; ++pass) {
+        left = Checkpoint(*checkpointer_, SQLITE_CHECKPOINT_PASSIVE);
+      }
+      std::lock_guard write(writeMutex_);
+      if (idleTicks >= kIdleTicks) {
+        backOff = !Truncate(*checkpointer_);
+      } else if (Checkpoint(*checkpointer_, SQLITE_CHECKPOINT_PASSIVE) == 0) {
+        logFrames_ = 0;  // until the next commit tells
+      } else {
+        backOff = true;
       }
     }
   }
@@ -257,6 +331,9 @@ class SqliteStore final : public ScoreStore {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   bool stopping_ = false;
+  std::atomic<int> logFrames_{0};       // in the log, as of the last commit
+  std::atomic<bool> logFileUsed_{true};  // false once the file is emptied, until the next commit
+  std::atomic<uint64_t> commits_{0};
   std::mutex writeMutex_;
   std::unique_ptr<Connection> writer_;
   std::mutex poolMutex_;

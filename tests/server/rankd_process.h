@@ -14,8 +14,9 @@ namespace plimo::testing {
 
 class RankdProcess {
  public:
-  // Starts `program --listen 127.0.0.1:0 --db db` and waits for its "listening on" line.
-  RankdProcess(const std::string& program, const std::string& db, const std::string& logFile) {
+  // Starts `program --listen 127.0.0.1:0 --db db [args]` and waits for its "listening on" line.
+  RankdProcess(const std::string& program, const std::string& db, const std::string& logFile,
+               const std::vector<std::string>& args = {}) {
     int out[2];
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
@@ -25,8 +26,10 @@ class RankdProcess {
       if (log >= 0) ::dup2(log, 2);
       ::close(out[0]);
       ::close(out[1]);
-      ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
-              static_cast<char*>(nullptr));
+      std::vector<const char*> argv = {program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str()};
+      for (const std::string& a : args) argv.push_back(a.c_str());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -48,6 +51,15 @@ class RankdProcess {
   RankdProcess& operator=(const RankdProcess&) = delete;
 
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+
+  // SIGKILL: no chance to finish anything.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   const std::string& FirstLine() const { return firstLine_; }
   std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
