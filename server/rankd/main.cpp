@@ -1,5 +1,6 @@
 // plimo-rankd: the world-ranking server. Takes the scores the game posts and serves the ranking pages.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -22,8 +23,18 @@ constexpr const char* kUsage =
     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --db WHERE          an SQLite file (default: ranking.sqlite3 in the game's data folder)\n"
     "                      or a PostgreSQL connection URI (postgresql://user@host:port/dbname)\n"
-    "  --threads N         worker threads (default 32)\n"
+    "  --threads N         worker threads for database calls (default 32); connections need none\n"
     "  --quiet             no line per request on stderr\n"
+    "\n"
+    "Limits (beyond them a request is refused, or a connection closed):\n"
+    "  --request-timeout S      a whole request, from its first byte (default 10)\n"
+    "  --idle-timeout S         waiting for the next request on a connection (default 5)\n"
+    "  --max-header-bytes N     request line and header together (default 16384; 431)\n"
+    "  --max-header-lines N     header fields (default 64; 431)\n"
+    "  --max-url-bytes N        request target (default 4096; 414)\n"
+    "  --max-body-bytes N       body (default 16384; 413)\n"
+    "  --max-connections N      open connections in all (default 10000)\n"
+    "  --max-per-address N      open connections from one address (default 256)\n"
     "\n"
     "Prints \"listening on HOST:PORT\" once it accepts connections; SIGINT or SIGTERM end it.\n";
 
@@ -32,10 +43,44 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-bool ParseInt(const std::string& text, int& value) {
+template <typename T>
+bool ParseInt(const std::string& text, T& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+// Every connection is a file descriptor: take all the process may have.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+struct LimitFlag {
+  const char* flag;
+  long long low, high;
+  void (*set)(plimo::server::HttpLimits&, long long);
+};
+
+constexpr LimitFlag kLimitFlags[] = {
+    {"--request-timeout", 1, 3600, [](auto& l, long long v) { l.requestSeconds = static_cast<int>(v); }},
+    {"--idle-timeout", 1, 3600, [](auto& l, long long v) { l.idleSeconds = static_cast<int>(v); }},
+    {"--max-header-bytes", 1024, 1 << 20, [](auto& l, long long v) { l.headerBytes = static_cast<size_t>(v); }},
+    {"--max-header-lines", 1, 10000, [](auto& l, long long v) { l.headerLines = static_cast<size_t>(v); }},
+    {"--max-url-bytes", 64, 1 << 20, [](auto& l, long long v) { l.urlBytes = static_cast<size_t>(v); }},
+    {"--max-body-bytes", 1024, 1 << 20, [](auto& l, long long v) { l.bodyBytes = static_cast<size_t>(v); }},
+    {"--max-connections", 1, 1000000, [](auto& l, long long v) { l.maxConnections = static_cast<size_t>(v); }},
+    {"--max-per-address", 1, 1000000, [](auto& l, long long v) { l.maxPerAddress = static_cast<size_t>(v); }},
+};
+
+const LimitFlag* FindLimitFlag(const std::string& arg) {
+  for (const LimitFlag& f : kLimitFlags) {
+    if (arg == f.flag) return &f;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -69,6 +114,12 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--quiet") {
       options.logRequests = false;
+    } else if (const LimitFlag* limit = FindLimitFlag(arg); limit != nullptr && hasValue) {
+      long long value = 0;
+      if (!ParseInt(std::string(argv[++i]), value) || value < limit->low || value > limit->high) {
+        return Fail(arg + " needs a number from " + std::to_string(limit->low) + " to " + std::to_string(limit->high));
+      }
+      limit->set(options.limits, value);
     } else {
       std::fputs(kUsage, stderr);
       return 2;
@@ -89,6 +140,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  RaiseOpenFileLimit();
 
   std::string error;
   std::unique_ptr<plimo::server::ScoreStore> store = plimo::server::OpenScoreStore(db, error);

@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "plimo/server/http_server.h"
 #include "plimo/server/score_store.h"
 
 namespace plimo::server {
@@ -13,8 +15,11 @@ struct ServerOptions {
   int port = 8080;  // 0 picks a free port
   std::string cgiPath = "/ktw/regscore.cgi";
   std::string rankingPath = "/ktw/plimo/";
-  int threads = 32;         // worker threads; each serves one connection at a time
+  int threads = 32;         // worker threads for database calls; connections need none
+  int networkThreads = 2;   // threads reading and writing connections
   bool logRequests = true;  // one line per request on stderr
+  HttpLimits limits;
+  std::vector<HttpObserver*> observers;  // more watchers of connections and requests
 };
 
 class RankServer {
