@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plimo/server/admin_endpoints.h"
+#include "plimo/server/metered_store.h"
 #include "plimo/server/server_version.h"
 
 namespace plimo::server {
@@ -119,19 +120,34 @@ class SwitchedStore : public ScoreStore {
 };
 
 TEST(AdminEndpoints, HealthFollowsTheStoreAndOnlyTheTwoPathsAnswer) {
-  SwitchedStore store;
+  SwitchedStore switched;
   ServerMetrics m({"/p"});
+  MeteredStore store(switched, m);
   EXPECT_EQ(AnswerAdmin("GET", "/healthz", store, m).status, 200);
-  store.up = false;
+  switched.up = false;
   EXPECT_EQ(AnswerAdmin("GET", "/healthz", store, m).status, 503);
   EXPECT_TRUE(HasLine(AnswerAdmin("GET", "/metrics", store, m).body, "plimo_store_errors_total 1"));
-  store.up = true;
+  switched.up = true;
   EXPECT_EQ(AnswerAdmin("HEAD", "/healthz?probe=1", store, m).status, 200);
   const AdminReply metrics = AnswerAdmin("GET", "/metrics", store, m);
   EXPECT_EQ(metrics.status, 200);
   EXPECT_NE(metrics.contentType.find("version=0.0.4"), std::string::npos);
   EXPECT_EQ(AnswerAdmin("GET", "/ktw/plimo/", store, m).status, 404);
   EXPECT_EQ(AnswerAdmin("POST", "/metrics", store, m).status, 405);
+}
+
+TEST(MeteredStore, CountsWhatTheStoreDid) {
+  SwitchedStore switched;
+  ServerMetrics m({"/p"});
+  MeteredStore store(switched, m);
+  EXPECT_EQ(store.Add({}), AddResult::kStored);
+  switched.up = false;
+  EXPECT_EQ(store.Add({}), AddResult::kUnavailable);
+  EXPECT_FALSE(store.Best(10).has_value());
+  const std::string text = m.Render();
+  EXPECT_TRUE(HasLine(text, "plimo_scores_stored_total 1")) << text;
+  EXPECT_TRUE(HasLine(text, "plimo_store_errors_total 2"));
+  EXPECT_EQ(store.Describe(), "switched");
 }
 
 }  // namespace

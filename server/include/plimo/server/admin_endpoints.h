@@ -20,9 +20,10 @@ struct AdminReply {
 };
 
 // 200 when the store answers a read now, else 503 (a load balancer takes the process out).
-AdminReply HealthReply(ScoreStore& store, ServerMetrics& metrics);
+AdminReply HealthReply(ScoreStore& store);
 
-// GET or HEAD of /healthz or /metrics; 404 for other paths, 405 for other methods.
-AdminReply AnswerAdmin(std::string_view method, std::string_view path, ScoreStore& store, ServerMetrics& metrics);
+// GET or HEAD of /healthz or /metrics (a query is ignored); 404 for other paths, 405 for other
+// methods. Give a MeteredStore to have a failed health check counted as a store error.
+AdminReply AnswerAdmin(std::string_view method, std::string_view path, ScoreStore& store, const ServerMetrics& metrics);
 
 }  // namespace plimo::server
