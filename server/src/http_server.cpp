@@ -199,7 +199,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   void ReadRequest() {
     parser_.emplace();
-    parser_->header_limit(static_cast<uint32_t>(limits_.headerBytes));
+    parser_->header_limit(static_cast<uint32_t>(limits_.headerBytes + 4));
     parser_->body_limit(limits_.bodyBytes);
     method_ = path_ = "-";
     bytesIn_ = 0;
@@ -218,26 +218,70 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // From the first byte on, the whole request has one deadline, however slowly it comes.
   void BeginRequest() {
     start_ = Clock::now();
+    scanned_ = 0;
     stream_.expires_after(std::chrono::seconds(limits_.requestSeconds));
-    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      self->OnHeader(ec);
+    ContinueHeader();
+  }
+
+  std::string_view Buffered() const {
+    const auto data = buffer_.data();
+    return {static_cast<const char*>(data.data()), data.size()};
+  }
+
+  // The header is gathered here, not by the parser: it is measured in bytes and lines before any
+  // of it is parsed (the parser counts its size limit afresh after each complete line).
+  void ContinueHeader() {
+    const std::string_view seen = Buffered();
+    const size_t end = seen.find("\r\n\r\n", scanned_ >= 3 ? scanned_ - 3 : 0);
+    if (end != std::string_view::npos) {
+      ParseHeader(end + 4);
+      return;
+    }
+    scanned_ = seen.size();
+    if (seen.size() >= limits_.headerBytes) {
+      Refuse(RequestLineTooLong() ? 414 : 431);
+      return;
+    }
+    const size_t room = std::min<size_t>(8192, buffer_.max_size() - buffer_.size());
+    stream_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) {
+        self->Failed(ec);
+        return;
+      }
+      self->buffer_.commit(n);
+      self->ContinueHeader();
     });
   }
 
-  void OnHeader(beast::error_code ec) {
-    if (ec) {
-      Failed(ec);
+  void ParseHeader(size_t size) {
+    const std::string_view header = Buffered().substr(0, size);
+    if (size > limits_.headerBytes) {
+      Refuse(RequestLineTooLong() ? 414 : 431);
       return;
     }
+    size_t lines = 0;
+    for (size_t at = header.find("\r\n"); at != std::string_view::npos; at = header.find("\r\n", at + 2)) ++lines;
+    if (lines > limits_.headerLines + 2) {  // the request line and the blank line are no fields
+      Refuse(431);
+      return;
+    }
+    beast::error_code ec;
+    const size_t used = parser_->put(asio::buffer(header.data(), header.size()), ec);
+    buffer_.consume(used);
+    if (!ec && !parser_->is_header_done()) ec = http::error::partial_message;
+    if (ec) {
+      Failed(ec == http::error::partial_message ? http::error::bad_version : ec);
+      return;
+    }
+    OnHeader();
+  }
+
+  void OnHeader() {
     const auto& message = parser_->get();
     method_ = std::string(Std(message.method_string()));
     path_ = DecodedPath(Std(message.target()));
     if (message.target().size() > limits_.urlBytes) {
       Refuse(414);
-      return;
-    }
-    if (static_cast<size_t>(std::distance(message.begin(), message.end())) > limits_.headerLines) {
-      Refuse(431);
       return;
     }
     if (parser_->is_done()) {
@@ -280,12 +324,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
   }
 
-  // Whether a header too large for the limit is so because of its first line.
+  // Whether a header too large for the limit is so because of its request target.
   bool RequestLineTooLong() const {
-    const auto data = buffer_.data();
-    const std::string_view seen(static_cast<const char*>(data.data()), data.size());
-    const size_t end = seen.find('\n');
-    return end == std::string_view::npos ? seen.size() > limits_.urlBytes : end > limits_.urlBytes;
+    const std::string_view seen = Buffered();
+    const size_t end = seen.find("\r\n");
+    if (end == std::string_view::npos) return true;
+    const std::string_view line = seen.substr(0, end);
+    const size_t first = line.find(' '), last = line.rfind(' ');
+    return first != std::string_view::npos && last > first && last - first - 1 > limits_.urlBytes;
   }
 
   void Dispatch() {
@@ -397,7 +443,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   http::response<http::string_body> response_;
   Clock::time_point start_ = Clock::now();
   std::string method_ = "-", path_ = "-", replyStart_, client_;
-  size_t bytesIn_ = 0, drained_ = 0;
+  size_t bytesIn_ = 0, drained_ = 0, scanned_ = 0;
   int status_ = 0;
   unsigned version_ = 11;
   bool keepAlive_ = false;

@@ -7,23 +7,43 @@
 namespace plimo::server {
 namespace {
 
+// Long names, comments and addresses wrap anywhere, so the page never grows wider than the
+// window; on a narrow screen each row becomes a small card of its own.
 constexpr const char* kStyle = R"(<style>
-body{font-family:"DejaVu Sans",Verdana,sans-serif;margin:0;background:#f3f1ea;color:#222}
+*{box-sizing:border-box}
+body{font-family:"DejaVu Sans",Verdana,sans-serif;margin:0;background:#f3f1ea;color:#222;overflow-wrap:anywhere}
 header{background:#2f5d50;color:#fff;padding:1.2em 2em}
 header h1{margin:0;font-size:1.6em}
 header p{margin:.3em 0 0;opacity:.85}
 main{max-width:1100px;margin:1.5em auto;padding:0 1.5em}
 table{border-collapse:collapse;width:100%;background:#fff;box-shadow:0 1px 3px rgba(0,0,0,.15)}
 th,td{padding:.45em .7em;text-align:left;vertical-align:top;border-bottom:1px solid #e4e1d6}
-th{background:#e9e5d8;font-weight:600}
+th{background:#e9e5d8;font-weight:600;white-space:nowrap;overflow-wrap:normal}
 tbody tr:nth-child(even){background:#faf9f5}
 td.place,td.time{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 td.time{font-weight:600}
 td.when{white-space:nowrap;color:#555}
-td.comment{overflow-wrap:anywhere}
+td.name{min-width:9em}
+td.comment{min-width:10em}
+td.home{min-width:14em;max-width:20em}
 p.empty{background:#fff;padding:1em}
 a{color:#2f5d50}
 footer{max-width:1100px;margin:0 auto 2em;padding:0 1.5em;color:#666;font-size:.9em}
+@media (max-width:700px){
+header{padding:1em}
+main{padding:0 .6em;margin:1em auto}
+footer{padding:0 .6em}
+thead{display:none}
+table,tbody,tr,td{display:block;width:auto}
+tr{display:grid;grid-template-columns:auto 1fr auto;column-gap:.6em;padding:.5em .7em;border-bottom:1px solid #e4e1d6}
+td{padding:0;border:0;min-width:0;max-width:none}
+td.place{grid-column:1}
+td.name{grid-column:2;font-weight:600;min-width:0}
+td.time{grid-column:3}
+td.when,td.comment,td.home{grid-column:1/-1}
+td.when{font-size:.9em}
+td.comment:empty,td.home:empty{display:none}
+}
 </style>)";
 
 std::string PageStart(const std::string& title, const std::string& subtitle) {
@@ -51,6 +71,13 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+std::string DisplayedName(std::string_view name) {
+  for (const char c : name) {
+    if (c != ' ') return HtmlEscape(name);
+  }
+  return "-";
+}
 
 std::string HtmlEscape(std::string_view text) {
   std::string out;
@@ -93,7 +120,7 @@ std::string RenderRankingPage(const std::vector<ScoreEntry>& best, int64_t total
       const ScoreEntry& e = best[i];
       if (i > 0 && best[i - 1].timeMs != e.timeMs) place = i + 1;  // equal times share a place
       page += "<tr><td class=\"place\">" + std::to_string(place) + "</td><td class=\"name\">" +
-              HtmlEscape(e.name) + "</td><td class=\"time\">" + FormatScoreTime(e.timeMs) +
+              DisplayedName(e.name) + "</td><td class=\"time\">" + FormatScoreTime(e.timeMs) +
               "</td><td class=\"when\">" + FormatCompletionTime(e.completion) + "</td><td class=\"comment\">" +
               HtmlEscape(e.comment) + "</td><td class=\"home\">";
       if (IsWebAddress(e.homePage)) {

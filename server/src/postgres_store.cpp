@@ -40,7 +40,7 @@ constexpr int kCountShards = 16;
 constexpr const char* kInsert =
     "WITH added AS (INSERT INTO scores (" PLIMO_SCORE_COLUMNS
     ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
-    " ON CONFLICT (player_id, code) DO NOTHING RETURNING 1),"
+    " ON CONFLICT DO NOTHING RETURNING 1),"
     " counted AS (UPDATE score_counts SET n = n + 1 WHERE shard = $14 AND EXISTS (SELECT 1 FROM added) RETURNING 1)"
     " SELECT count(*) FROM added";
 
@@ -78,7 +78,8 @@ class PostgresStore final : public ScoreStore {
                 ", newer than this server's " + std::to_string(kSchemaVersion);
         return false;
       }
-      if (version == 0) w.exec0("INSERT INTO plimo_schema (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
+      if (version == 0) w.exec0("INSERT INTO plimo_schema (version) VALUES (1)");
+      if (version < 2) w.exec0(sql::kPostgresMigrateTo2);
       w.commit();
       Prepare(*conn);
       idle_.push_back(std::move(conn));

@@ -46,20 +46,22 @@ int64_t AsUtcSeconds(const CompletionTime& c) {
   return static_cast<int64_t>(::timegm(&tm));
 }
 
+// Every text may be missing: the game trims what the player typed and leaves an empty text out
+// of the form, so a name or mail address of blanks arrives as no field at all, and such a score
+// still counts.
 struct TextField {
   const char* key;
   const char* label;
   size_t maxChars;
-  bool required;
   std::string ScoreEntry::*member;
 };
 
 constexpr TextField kTextFields[] = {
-    {"username", "user name", kMaxUserName, false, &ScoreEntry::userName},
-    {"engname", "name", kMaxName, true, &ScoreEntry::name},
-    {"comment", "comment", kMaxComment, false, &ScoreEntry::comment},
-    {"mailto", "mail address", kMaxMail, true, &ScoreEntry::mail},
-    {"homepage", "home page", kMaxHomePage, false, &ScoreEntry::homePage},
+    {"username", "user name", kMaxUserName, &ScoreEntry::userName},
+    {"engname", "name", kMaxName, &ScoreEntry::name},
+    {"comment", "comment", kMaxComment, &ScoreEntry::comment},
+    {"mailto", "mail address", kMaxMail, &ScoreEntry::mail},
+    {"homepage", "home page", kMaxHomePage, &ScoreEntry::homePage},
 };
 
 }  // namespace
@@ -130,7 +132,6 @@ FormCheck CheckScoreForm(std::string_view body, int64_t nowUtc) {
       if (!utf8) return Refuse(reply::kMalformed, std::string("The ") + t.label + " is malformed.");
       text = std::move(*utf8);
     }
-    if (t.required && text.empty()) return Refuse(reply::kMissingField, std::string("The ") + t.label + " is missing.");
     if (Utf8Length(text) > t.maxChars) return Refuse(reply::kTooLong, std::string("The ") + t.label + " is too long.");
     if (HasControlCharacter(text)) {
       return Refuse(reply::kBadField, std::string("The ") + t.label + " contains invalid characters.");

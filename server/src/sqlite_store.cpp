@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,11 +32,15 @@ class Connection {
       return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is durable once the
-    // log is written; a power cut may lose the last commits but never corrupts the file.
+    // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is in the log, in the
+    // operating system's hands, before it is answered, so a crash of the server loses nothing;
+    // the log reaches the disk at each checkpoint, so a power cut may lose the commits since the
+    // last one, but never corrupts the file.
     return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
            Exec("PRAGMA foreign_keys=ON", error);
   }
+
+  sqlite3* Handle() { return db_; }
 
   bool Exec(const char* sql, std::string& error) {
     char* message = nullptr;
@@ -167,10 +172,13 @@ class SqliteStore final : public ScoreStore {
       return false;
     }
     if (version == 0 && !writer_->Exec(sql::kSqliteCreateSchema, error)) return false;
+    if (version < 2 && !writer_->Exec(sql::kSqliteMigrateTo2, error)) return false;
     if (!writer_->Prepare(error)) return false;
     // The log is copied into the database by a thread of its own, not by the write that happens
-    // to fill it: that copy syncs the file and would stall one submission in many.
+    // to fill it: that copy syncs the file and would stall one submission in many. The hook
+    // (which replaces SQLite's own automatic checkpoints) counts the frames in the log.
     if (!writer_->Exec("PRAGMA wal_autocheckpoint=0", error)) return false;
+    sqlite3_wal_hook(writer_->Handle(), &SqliteStore::OnCommit, this);
     checkpointer_ = std::make_unique<Connection>();
     if (!checkpointer_->Open(path_, false, error)) return false;
     checkpointThread_ = std::thread([this] { CheckpointLoop(); });
@@ -184,7 +192,11 @@ class SqliteStore final : public ScoreStore {
 
   AddResult Add(const ScoreEntry& entry) override {
     std::lock_guard lock(writeMutex_);
-    return writer_->Add(entry);
+    const AddResult result = writer_->Add(entry);
+    // The checkpoint thread keeps the log well below this; should it fall behind, the writer
+    // empties the log itself rather than let it grow.
+    if (logFrames_ >= kMostFrames) Truncate(*writer_);
+    return result;
   }
 
   std::optional<std::vector<ScoreEntry>> Best(int limit) override {
@@ -214,6 +226,12 @@ class SqliteStore final : public ScoreStore {
 
  private:
   static constexpr int kReaders = 4;
+  // Frames of the write-ahead log (a page of 4 KiB each, and a little): above kBusyFrames the
+  // checkpoint thread resets the log; kMostFrames is its hard bound, well under 64 MiB.
+  static constexpr int kBusyFrames = 2048;
+  static constexpr int kMostFrames = 10240;
+  static constexpr auto kCheckpointTick = std::chrono::milliseconds(100);
+  static constexpr int kIdleTicks = 10;
 
   // A reader connection borrowed from the pool for one call.
   class Lease {
@@ -240,13 +258,46 @@ class SqliteStore final : public ScoreStore {
     std::unique_ptr<Connection> conn_;
   };
 
+  static int OnCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<SqliteStore*>(self);
+    store->logFrames_ = frames;
+    ++store->commits_;
+    if (frames >= kBusyFrames) store->checkpointWake_.notify_one();
+    return SQLITE_OK;
+  }
+
+  // Copies the log into the database and empties it. Under the write lock, so that no commit
+  // comes between; the readers are waited for (briefly: a page read is short).
+  void Truncate(Connection& connection) {
+    std::string error;
+    if (!connection.Exec("PRAGMA wal_checkpoint(TRUNCATE)", error)) {
+      std::fprintf(stderr, "storage: %s\n", error.c_str());
+      return;
+    }
+    logFrames_ = 0;
+  }
+
+  // While scores come in, the log is copied into the database without stopping them (PASSIVE),
+  // and once it passes kBusyFrames the little left is copied and the log emptied under the
+  // write lock. When no score came for a second, the log is emptied as well.
   void CheckpointLoop() {
+    int idleTicks = 0;
+    uint64_t seenCommits = commits_;
     std::unique_lock lock(checkpointMutex_);
-    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+    for (;;) {
+      checkpointWake_.wait_for(lock, kCheckpointTick, [&] { return stopping_ || logFrames_ >= kBusyFrames; });
+      if (stopping_) break;
+      const uint64_t commits = commits_;
+      idleTicks = commits == seenCommits ? idleTicks + 1 : 0;
+      seenCommits = commits;
+      if (logFrames_ == 0) continue;
       std::string error;
-      // PASSIVE: copies what it can without waiting for readers or the writer.
       if (!checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)", error)) {
         std::fprintf(stderr, "storage: %s\n", error.c_str());
+      }
+      if (logFrames_ >= kBusyFrames || idleTicks >= kIdleTicks) {
+        std::lock_guard write(writeMutex_);
+        Truncate(*checkpointer_);
       }
     }
   }
@@ -257,6 +308,8 @@ class SqliteStore final : public ScoreStore {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   bool stopping_ = false;
+  std::atomic<int> logFrames_{0};
+  std::atomic<uint64_t> commits_{0};
   std::mutex writeMutex_;
   std::unique_ptr<Connection> writer_;
   std::mutex poolMutex_;

@@ -17,7 +17,8 @@ inline constexpr const char* kSqliteHasVersionTable =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'plimo_schema'";
 inline constexpr const char* kSelectVersion = "SELECT version FROM plimo_schema";
 
-// Version 1. The unique constraint makes a repeat idempotent without a read before the write.
+// Version 1, brought to version 2 by kSqliteMigrateTo2. The unique constraints make a repeat
+// idempotent without a read before the write.
 inline constexpr const char* kSqliteCreateSchema =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE IF NOT EXISTS scores ("
@@ -32,9 +33,25 @@ inline constexpr const char* kSqliteCreateSchema =
     "INSERT INTO plimo_schema (version) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM plimo_schema);"
     "COMMIT;";
 
+// The upside-down digit of a code lies outside its check digits: the same score may come with
+// either. One row per player, time and completion; the first one sent stays.
+#define PLIMO_KEEP_FIRST_OF_EACH_SCORE \
+  "DELETE FROM scores WHERE id NOT IN (SELECT min(id) FROM scores GROUP BY player_id, time_ms, completed);"
+#define PLIMO_ONE_ROW_PER_SCORE "CREATE UNIQUE INDEX IF NOT EXISTS scores_once ON scores (player_id, time_ms, completed);"
+
+inline constexpr const char* kSqliteMigrateTo2 =
+    "BEGIN IMMEDIATE;" PLIMO_KEEP_FIRST_OF_EACH_SCORE PLIMO_ONE_ROW_PER_SCORE
+    "UPDATE plimo_schema SET version = 2;"
+    "COMMIT;";
+
+inline constexpr const char* kPostgresMigrateTo2 =
+    PLIMO_KEEP_FIRST_OF_EACH_SCORE PLIMO_ONE_ROW_PER_SCORE
+    "UPDATE score_counts SET n = CASE WHEN shard = 0 THEN (SELECT count(*) FROM scores) ELSE 0 END;"
+    "UPDATE plimo_schema SET version = 2;";
+
 inline constexpr const char* kSqliteInsert =
     "INSERT INTO scores (" PLIMO_SCORE_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-    " ON CONFLICT (player_id, code) DO NOTHING";
+    " ON CONFLICT DO NOTHING";
 
 inline constexpr const char* kSelectBest =
     "SELECT " PLIMO_SCORE_COLUMNS " FROM scores ORDER BY time_ms, completed, id LIMIT ?";

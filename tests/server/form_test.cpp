@@ -111,9 +111,6 @@ TEST(CheckScoreForm, Refusals) {
       {"player id of seven", replaced("score=AB12CZ", "score=AB12CZ7"), reply::kBadField},
       {"version with a percent escape", replaced("ver=V2.12", "ver=V2%0A"), reply::kBadField},
       {"empty version", replaced("ver=V2.12", "ver="), reply::kBadField},
-      {"name missing", withForm([](auto& f) { f.name = ""; }), reply::kMissingField},
-      {"name of blanks arrives empty", withForm([](auto& f) { f.name = "   "; }), reply::kMissingField},
-      {"mail missing", withForm([](auto& f) { f.mail = ""; }), reply::kMissingField},
       {"name of 31", withForm([](auto& f) { f.name = std::string(31, 'n'); }), reply::kTooLong},
       {"comment of 81", withForm([](auto& f) { f.comment = std::string(81, 'c'); }), reply::kTooLong},
       {"mail of 65", withForm([](auto& f) { f.mail = std::string(65, 'm'); }), reply::kTooLong},
@@ -179,6 +176,11 @@ TEST(CheckScoreForm, LimitsAreCountedInCharactersAndEdgesPass) {
          f.sex = 2;
        })},
       {"comment of quotes only, each ten bytes encoded", with([](auto& f) { f.comment = std::string(80, '"'); })},
+      {"name and mail empty, so left out of the form", with([](auto& f) { f.name = f.mail = ""; })},
+      {"name and mail of blanks, which the game leaves out too", with([](auto& f) {
+         f.name = "   ";
+         f.mail = "\x81\x40 ";
+       })},
   };
   for (const Case& c : cases) {
     const FormCheck check = CheckScoreForm(Body(c.form), kNow);

@@ -54,6 +54,15 @@ TEST(Pages, RankingRowsPlacesAndCount) {
   EXPECT_NE(empty.find("No scores yet"), std::string::npos);
   EXPECT_EQ(empty.find("<table"), std::string::npos);
   EXPECT_NE(RenderRankingPage({entry("a", 1)}, 1).find("1 score registered"), std::string::npos);
+
+  // A name left empty shows as a dash; the mail address is never on the page.
+  ScoreEntry blank = entry("", 45000);
+  blank.mail = "secret@example.org";
+  ScoreEntry blanks = entry("   ", 46000);
+  const std::string dashes = RenderRankingPage({blank, blanks}, 2);
+  EXPECT_NE(dashes.find("<td class=\"name\">-</td><td class=\"time\">00'45.00"), std::string::npos) << dashes;
+  EXPECT_NE(dashes.find("<td class=\"name\">-</td><td class=\"time\">00'46.00"), std::string::npos);
+  EXPECT_EQ(dashes.find("secret"), std::string::npos);
 }
 
 }  // namespace

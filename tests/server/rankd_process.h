@@ -68,6 +68,14 @@ class RankdProcess {
   int Port() const { return port_; }
   int AdminPort() const { return adminPort_; }  // 0 without an admin listener
   pid_t Pid() const { return pid_; }
+
+  // SIGKILL: no chance to finish anything.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   const std::string& FirstLine() const { return firstLine_; }
   std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
 

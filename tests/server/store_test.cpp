@@ -78,6 +78,24 @@ TEST_P(Store, AddsOnceAndKeepsEveryFieldAsGiven) {
   EXPECT_EQ(store_->Add(e), AddResult::kRepeat);
 }
 
+TEST_P(Store, TheSameScoreWithTheOtherUpsideDownDigitIsARepeat) {
+  ScoreEntry e = Entry("UPS001", 64000);
+  e.code = std::string(20, '1') + "0" + "123";
+  ASSERT_EQ(store_->Add(e), AddResult::kStored);
+  ScoreEntry flipped = e;
+  flipped.code[20] = '1';
+  flipped.upsideDown = true;
+  EXPECT_EQ(store_->Add(flipped), AddResult::kRepeat);
+  ScoreEntry otherDay = flipped;
+  otherDay.completion.day = 8;
+  otherDay.code = "other";
+  EXPECT_EQ(store_->Add(otherDay), AddResult::kStored) << "another completion is another score";
+  EXPECT_EQ(store_->Count(), 2);
+  const auto best = store_->Best(10);
+  ASSERT_TRUE(best);
+  EXPECT_EQ((*best)[0], e) << "the first one sent stays";
+}
+
 TEST_P(Store, BestIsFastestThenEarliestCompletionThenArrival) {
   const ScoreEntry adds[] = {Entry("P00001", 90000), Entry("P00002", 60000, 9), Entry("P00003", 60000, 8),
                              Entry("P00004", 99999), Entry("P00005", 60000, 9), Entry("P00006", 30000)};
@@ -119,6 +137,39 @@ TEST_P(Store, ConcurrentWritersStoreEachScoreOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Storages, Store, ::testing::ValuesIn(plimo::testing::StorageBackends()),
                          plimo::testing::BackendName);
+
+// A database of the first schema may hold one score twice, once with each upside-down digit: the
+// later copy goes, and from then on such a copy is a repeat.
+TEST(SqliteStore, MigratesTheFirstSchemaKeepingTheFirstOfEachScore) {
+  ScratchDir dir;
+  const std::string path = dir.Path("v1.sqlite3");
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+  const char* v1 =
+      "CREATE TABLE scores (id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, code TEXT NOT NULL,"
+      " time_ms INTEGER NOT NULL, completed TEXT NOT NULL, upside_down INTEGER NOT NULL, sex TEXT NOT NULL,"
+      " version TEXT NOT NULL, user_name TEXT NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL,"
+      " mail TEXT NOT NULL, home_page TEXT NOT NULL, received TEXT NOT NULL, UNIQUE (player_id, code));"
+      "CREATE INDEX scores_by_time ON scores (time_ms, completed, id);"
+      "CREATE TABLE plimo_schema (version INTEGER NOT NULL); INSERT INTO plimo_schema VALUES (1);"
+      "INSERT INTO scores VALUES (1, 'AAA111', 'c0', 50000, '2025-03-07 14:05:09', 0, 'O', 'V2.12', '', 'first', '', '', '', 'r');"
+      "INSERT INTO scores VALUES (2, 'AAA111', 'c1', 50000, '2025-03-07 14:05:09', 1, 'O', 'V2.12', '', 'again', '', '', '', 'r');"
+      "INSERT INTO scores VALUES (3, 'BBB222', 'c0', 50000, '2025-03-07 14:05:09', 0, 'O', 'V2.12', '', 'other', '', '', '', 'r');";
+  ASSERT_EQ(sqlite3_exec(raw, v1, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+
+  std::string error;
+  auto store = OpenScoreStore(path, error);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_EQ(store->Count(), 2);
+  const auto best = store->Best(10);
+  ASSERT_TRUE(best);
+  ASSERT_EQ(best->size(), 2u);
+  EXPECT_EQ((*best)[0].name, "first");
+  ScoreEntry again = Entry("AAA111", 50000);
+  again.code = "c2";
+  EXPECT_EQ(store->Add(again), AddResult::kRepeat);
+}
 
 TEST(SqliteStore, RefusesANewerSchemaAndAFileThatIsNoDatabase) {
   ScratchDir dir;

@@ -16,6 +16,9 @@ inline constexpr int kRankingPlaces = 100;
 // & < > " ' as character references: safe in element text and in quoted attributes.
 std::string HtmlEscape(std::string_view text);
 
+// A player's name for the page, escaped; a dash for a name left empty (or of blanks only).
+std::string DisplayedName(std::string_view name);
+
 // True for an address that may become a link: http:// or https:// and something after it.
 bool IsWebAddress(std::string_view text);
 

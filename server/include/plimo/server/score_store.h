@@ -31,7 +31,7 @@ struct ScoreEntry {
 
 enum class AddResult {
   kStored,       // a new score
-  kRepeat,       // this player sent this code before; nothing changed
+  kRepeat,       // this player sent this score before; nothing changed
   kUnavailable,  // the database could not be reached or refused the write
 };
 
@@ -40,7 +40,8 @@ class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
 
-  // Stores the score once per (playerId, code); a repeat is no error.
+  // Stores the score once per player, time and completion: a code that differs only in its
+  // upside-down digit is the same score. A repeat is no error.
   virtual AddResult Add(const ScoreEntry& entry) = 0;
 
   // The best `limit` scores: fastest first, then earlier completion, then earlier arrival.
@@ -59,6 +60,7 @@ class ScoreStore {
 std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& where, std::string& error);
 
 // The schema version this program writes; stored in the database so a later one can migrate.
-inline constexpr int kSchemaVersion = 1;
+// 2: one score per (player, time, completion), whatever the upside-down digit of its code.
+inline constexpr int kSchemaVersion = 2;
 
 }  // namespace plimo::server
