@@ -89,7 +89,8 @@ TEST(NginxFront, TwoServersBehindTheShippedSite) {
   }
   EXPECT_EQ(StoredCount(db), kScores);
   // Both servers took a share, and the page is the same from either and through the front.
-  const std::string logA = ReadWholeFile(dir.Path("a.log")), logB = ReadWholeFile(dir.Path("b.log"));
+  const std::string logA = plimo::testing::LogsOnceTheyHold({dir.Path("a.log")}, "POST /ktw/regscore.cgi 200");
+  const std::string logB = plimo::testing::LogsOnceTheyHold({dir.Path("b.log")}, "POST /ktw/regscore.cgi 200");
   EXPECT_NE(logA.find("POST /ktw/regscore.cgi 200"), std::string::npos) << logA;
   EXPECT_NE(logB.find("POST /ktw/regscore.cgi 200"), std::string::npos) << logB;
   const RawReply page = Get(port, "/ktw/plimo/");
@@ -112,7 +113,8 @@ TEST(NginxFront, TwoServersBehindTheShippedSite) {
   EXPECT_EQ(accepted, 10);
   EXPECT_EQ(last, "21 Too many submissions, send again later.");
   EXPECT_EQ(PostFormFrom("127.0.0.78", port, ServiceScoreBody(200)).body.substr(0, 3), "00 ");
-  const std::string logs = ReadWholeFile(dir.Path("a.log")) + ReadWholeFile(dir.Path("b.log"));
+  const std::string logs =
+      plimo::testing::LogsOnceTheyHold({dir.Path("a.log"), dir.Path("b.log")}, " 127.0.0.78 POST /ktw/regscore.cgi 200 ");
   EXPECT_NE(logs.find(" 127.0.0.77 POST /ktw/regscore.cgi 429 "), std::string::npos) << logs;
   EXPECT_NE(logs.find(" 127.0.0.78 POST /ktw/regscore.cgi 200 "), std::string::npos) << logs;
   EXPECT_NE(logs.find(" 127.0.1.1 POST "), std::string::npos) << logs;

@@ -8,10 +8,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "plimo/online/score_code.h"
 #include "plimo/online/score_form.h"
@@ -83,6 +86,19 @@ inline std::string ReadWholeFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The text of the files once `what` is in one of them, or after 5 s: a request is logged once its
+// answer is written, which may be a moment after the client read it.
+inline std::string LogsOnceTheyHold(const std::vector<std::string>& paths, const std::string& what) {
+  std::string all;
+  for (int i = 0; i < 250; ++i) {
+    all.clear();
+    for (const std::string& p : paths) all += ReadWholeFile(p);
+    if (all.find(what) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return all;
 }
 
 // The value of one sample line of a metrics text ("name{labels}"), or -1 when it is not there.

@@ -65,7 +65,7 @@ TEST(SubmissionLimit, TheEleventhQuickSubmissionWaitsAndIsTakenLater) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   EXPECT_EQ(Send(server, ServiceScoreBody(10)).substr(0, 3), "00 ") << "sent again later, it is taken";
   EXPECT_EQ(StoredCount(db), 11);
-  const std::string log = ReadWholeFile(dir.Path("rankd.log"));
+  const std::string log = plimo::testing::LogsOnceTheyHold({dir.Path("rankd.log")}, " 127.0.0.1 POST /ktw/regscore.cgi 429 ");
   EXPECT_NE(log.find(" 127.0.0.1 POST /ktw/regscore.cgi 429 "), std::string::npos) << log;
 }
 
@@ -103,7 +103,7 @@ TEST(SubmissionLimit, ClientsBehindATrustedFrontCountApart) {
     ++n;
   }
   EXPECT_EQ(StoredCount(db), 7);
-  const std::string log = ReadWholeFile(dir.Path("rankd.log"));
+  const std::string log = plimo::testing::LogsOnceTheyHold({dir.Path("rankd.log")}, " 127.0.0.1 POST /ktw/regscore.cgi 429 ");
   for (const char* client : {" 203.0.113.1 POST", " 203.0.113.2 POST", " 127.0.0.2 POST", " 127.0.0.1 POST"}) {
     EXPECT_NE(log.find(client), std::string::npos) << client << "\n" << log;
   }
