@@ -56,8 +56,11 @@ int64_t StoredCount(const std::string& db) {
   return store ? store->Count().value_or(-1) : -1;
 }
 
-// A client address of its own on the loopback network for each number.
-std::string ClientAddress(int n) { return "127.0.1." + std::to_string(1 + n % 250); }
+// A client address of its own on the loopback network for each score (all of 127.0.0.0/8 is this
+// machine), so that no client meets the servers' limit per address.
+std::string ClientAddress(int n) {
+  return "127.1." + std::to_string(1 + n / 250 % 250) + "." + std::to_string(1 + n % 250);
+}
 
 TEST(NginxFront, TwoServersBehindTheShippedSite) {
   if (std::string(PLIMO_NGINX_PATH).empty()) {
@@ -117,7 +120,7 @@ TEST(NginxFront, TwoServersBehindTheShippedSite) {
       plimo::testing::LogsOnceTheyHold({dir.Path("a.log"), dir.Path("b.log")}, " 127.0.0.78 POST /ktw/regscore.cgi 200 ");
   EXPECT_NE(logs.find(" 127.0.0.77 POST /ktw/regscore.cgi 429 "), std::string::npos) << logs;
   EXPECT_NE(logs.find(" 127.0.0.78 POST /ktw/regscore.cgi 200 "), std::string::npos) << logs;
-  EXPECT_NE(logs.find(" 127.0.1.1 POST "), std::string::npos) << logs;
+  EXPECT_NE(logs.find(" 127.1.1.1 POST "), std::string::npos) << logs;
 
   // One server stops while clients keep sending: nginx moves to the other, and every score is
   // taken in the end (a refused one is sent again, as the game keeps it waiting).
