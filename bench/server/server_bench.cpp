@@ -155,8 +155,9 @@ void SubmitScores(benchmark::State& state, const std::string& where) {
   state.counters["refused"] = refused.load();
 }
 
-// 500 connections that send their header a byte every 100 ms and never finish it, from five
-// addresses of 100 each. One closed by the server's deadline is opened again at once.
+// 500 connections that send their header a byte a second and never finish it, from five
+// addresses of 100 each, a tenth of them every 100 ms. One closed by the server's deadline is
+// opened again at once.
 class SlowClients {
  public:
   SlowClients(int port, int count) : port_(port), fds_(static_cast<size_t>(count), -1) {
@@ -196,12 +197,13 @@ class SlowClients {
       for (size_t i = 0; i < fds_.size() && !stop_; ++i) {
         if (fds_[i] < 0) fds_[i] = Connect(i);
         if (fds_[i] < 0) continue;
-        if (::send(fds_[i], header.data() + step % header.size(), 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+        ++open;
+        if (i % 10 != step % 10) continue;
+        if (::send(fds_[i], header.data() + step / 10 % header.size(), 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
           ::close(fds_[i]);
           fds_[i] = -1;
-          continue;
+          --open;
         }
-        ++open;
       }
       open_ = open;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

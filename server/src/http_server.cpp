@@ -27,19 +27,10 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
 // Beast of Boost 1.74 has its own string_view.
 std::string_view Std(beast::string_view s) { return {s.data(), s.size()}; }
 beast::string_view Beast(std::string_view s) { return {s.data(), s.size()}; }
-}  // namespace
-
-std::string_view HttpRequest::Header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (beast::iequals(Beast(key), Beast(name))) return value;
-  }
-  return {};
-}
-
-namespace {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -71,6 +62,13 @@ constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr size_t kFirstRead = 4096;
 
 }  // namespace
+
+std::string_view HttpRequest::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (beast::iequals(Beast(key), Beast(name))) return value;
+  }
+  return {};
+}
 
 class HttpServer::Impl {
  public:

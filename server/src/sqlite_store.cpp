@@ -227,9 +227,11 @@ class SqliteStore final : public ScoreStore {
  private:
   static constexpr int kReaders = 4;
   // Frames of the write-ahead log (a page of 4 KiB each, and a little): above kBusyFrames the
-  // checkpoint thread resets the log; kMostFrames is its hard bound, well under 64 MiB.
-  static constexpr int kBusyFrames = 2048;
-  static constexpr int kMostFrames = 10240;
+  // checkpoint thread has the log start over; kMostFrames is its hard bound, under 64 MiB. The
+  // write lock is held only to copy a tail of at most about kLockedTailFrames.
+  static constexpr int kBusyFrames = 4096;
+  static constexpr int kMostFrames = 12288;
+  static constexpr int kLockedTailFrames = 256;
   static constexpr auto kCheckpointTick = std::chrono::milliseconds(100);
   static constexpr int kIdleTicks = 10;
 
@@ -261,43 +263,64 @@ class SqliteStore final : public ScoreStore {
   static int OnCommit(void* self, sqlite3*, const char*, int frames) {
     auto* store = static_cast<SqliteStore*>(self);
     store->logFrames_ = frames;
+    store->logFileUsed_ = true;
     ++store->commits_;
     if (frames >= kBusyFrames) store->checkpointWake_.notify_one();
     return SQLITE_OK;
   }
 
-  // Copies the log into the database and empties it. Under the write lock, so that no commit
-  // comes between; the readers are waited for (briefly: a page read is short).
-  void Truncate(Connection& connection) {
-    std::string error;
-    if (!connection.Exec("PRAGMA wal_checkpoint(TRUNCATE)", error)) {
-      std::fprintf(stderr, "storage: %s\n", error.c_str());
-      return;
+  // Copies what it can of the log into the database; returns the frames left, or -1.
+  static int Checkpoint(Connection& connection, int mode) {
+    int frames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(connection.Handle(), nullptr, mode, &frames, &copied);
+    if (rc != SQLITE_OK) {
+      if (rc != SQLITE_BUSY) std::fprintf(stderr, "storage: SQLite checkpoint failed: %s\n", sqlite3_errmsg(connection.Handle()));
+      return -1;
     }
-    logFrames_ = 0;
+    return frames - copied;
   }
 
-  // While scores come in, the log is copied into the database without stopping them (PASSIVE),
-  // and once it passes kBusyFrames the little left is copied and the log emptied under the
-  // write lock. When no score came for a second, the log is emptied as well.
+  // Copies the rest of the log into the database and empties the file. Under the write lock, so
+  // that no commit comes between; the readers are waited for (briefly: a page read is short).
+  bool Truncate(Connection& connection) {
+    if (Checkpoint(connection, SQLITE_CHECKPOINT_TRUNCATE) != 0) return false;
+    logFrames_ = 0;
+    logFileUsed_ = false;
+    return true;
+  }
+
+  // While scores come in, the log is copied into the database without stopping them (PASSIVE).
+  // Once it passes kBusyFrames it is copied again without the lock until little is left, then
+  // the rest under the write lock: with every frame copied, the next commit starts the log over
+  // from its beginning (the file keeps its size, reused). That stalls submissions for a
+  // moment; emptying the file as well (TRUNCATE) would stall them for tens of milliseconds, so
+  // it waits until no score came for a second.
   void CheckpointLoop() {
     int idleTicks = 0;
+    bool backOff = false;  // the last try left frames behind (a reader held them): wait a tick
     uint64_t seenCommits = commits_;
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
-      checkpointWake_.wait_for(lock, kCheckpointTick, [&] { return stopping_ || logFrames_ >= kBusyFrames; });
+      checkpointWake_.wait_for(lock, kCheckpointTick,
+                               [&] { return stopping_ || (!backOff && logFrames_ >= kBusyFrames); });
+      backOff = false;
       if (stopping_) break;
       const uint64_t commits = commits_;
       idleTicks = commits == seenCommits ? idleTicks + 1 : 0;
       seenCommits = commits;
-      if (logFrames_ == 0) continue;
-      std::string error;
-      if (!checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)", error)) {
-        std::fprintf(stderr, "storage: %s\n", error.c_str());
+      if (!logFileUsed_) continue;
+      int left = Checkpoint(*checkpointer_, SQLITE_CHECKPOINT_PASSIVE);
+      if (logFrames_ < kBusyFrames && idleTicks < kIdleTicks) continue;
+      for (int pass = 0; pass < 3 && left > kLockedTailFrames; ++pass) {
+        left = Checkpoint(*checkpointer_, SQLITE_CHECKPOINT_PASSIVE);
       }
-      if (logFrames_ >= kBusyFrames || idleTicks >= kIdleTicks) {
-        std::lock_guard write(writeMutex_);
-        Truncate(*checkpointer_);
+      std::lock_guard write(writeMutex_);
+      if (idleTicks >= kIdleTicks) {
+        backOff = !Truncate(*checkpointer_);
+      } else if (Checkpoint(*checkpointer_, SQLITE_CHECKPOINT_PASSIVE) == 0) {
+        logFrames_ = 0;  // until the next commit tells
+      } else {
+        backOff = true;
       }
     }
   }
@@ -308,7 +331,8 @@ class SqliteStore final : public ScoreStore {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   bool stopping_ = false;
-  std::atomic<int> logFrames_{0};
+  std::atomic<int> logFrames_{0};       // in the log, as of the last commit
+  std::atomic<bool> logFileUsed_{true};  // false once the file is emptied, until the next commit
   std::atomic<uint64_t> commits_{0};
   std::mutex writeMutex_;
   std::unique_ptr<Connection> writer_;

@@ -287,6 +287,29 @@ TEST_F(Attack, EachLimitIsAnsweredWithItsStatusAndTheConnectionCapHolds) {
   EXPECT_EQ(held[0].ReceiveAnswers(1, 5000).rfind("HTTP/1.0 200", 0), 0u) << "the held ones are served";
 }
 
+TEST_F(Attack, BeyondTheConnectionsInAllANewOneIsClosedAtOnce) {
+  Start({"--max-connections", "3"});
+  std::deque<LoopbackSocket> held(3);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(held[i].Connect(Port(), ("127.0.6." + std::to_string(i + 1)).c_str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  LoopbackSocket fourth;
+  ASSERT_TRUE(fourth.Connect(Port(), "127.0.6.9"));
+  fourth.Send("GET /ktw/plimo/ HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(fourth.Receive(2000), "");
+  EXPECT_TRUE(fourth.PeerClosed());
+  // Once one goes, there is room again.
+  held[0].Close();
+  std::string answer;
+  for (int attempt = 0; attempt < 20 && answer.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    LoopbackSocket again;
+    ASSERT_TRUE(again.Connect(Port(), "127.0.6.9"));
+    again.Send("GET /ktw/plimo/ HTTP/1.0\r\n\r\n");
+    answer = again.ReceiveAnswers(1, 2000);
+  }
+  EXPECT_EQ(answer.rfind("HTTP/1.0 200", 0), 0u);
+}
+
 TEST_F(Attack, PipelinedRequestsAreAnsweredInOrderAndKeepAliveIsQuick) {
   Start();
   LoopbackSocket s;

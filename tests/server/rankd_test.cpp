@@ -120,6 +120,28 @@ TEST_P(Rankd, AcceptsOnceRefusesATamperedCodeAndShowsTheRanking) {
   EXPECT_EQ(Occurrences(log, " GET /ktw/plimo/"), 2u) << log;
 }
 
+// As the game's own dialog lets them through: blanks for name and mail, and the same score again
+// with the other upside-down digit (which no check digit covers).
+TEST_P(Rankd, BlankNameAndMailAreTakenAndTheUpsideDownDigitMakesNoSecondScore) {
+  online::ScoreForm blank = Form("BLANK1", 58000);
+  blank.name = "   ";
+  blank.mail = "\x81\x40";  // a full-width blank
+  const std::string taken = Submit(Body(blank));
+  EXPECT_EQ(taken.substr(0, 3), "00 ") << taken;
+
+  online::ScoreForm flipped = Form("BLANK1", 58000);
+  flipped.code = online::FormatScoreCode(58000, {2025, 6, 1, 20, 15, 30}, true, 3);
+  ASSERT_NE(flipped.code, blank.code);
+  const std::string repeat = Submit(Body(flipped));
+  EXPECT_EQ(repeat.substr(0, 3), "00 ") << repeat;
+  EXPECT_NE(repeat.find("registered before"), std::string::npos) << repeat;
+  EXPECT_EQ(StoredCount(), 1);
+
+  const std::string page = Page();
+  EXPECT_NE(page.find("<td class=\"name\">-</td><td class=\"time\">00'58.00</td>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("p@example.org"), std::string::npos) << "no mail address on the page";
+}
+
 TEST_P(Rankd, HostileTextsAreEscapedOnThePage) {
   online::ScoreForm f = Form("XSS001", 61000);
   f.name = "<script>alert(1)</script>";
