@@ -1,10 +1,15 @@
 // plimo-rankd run as a service: the limit on submissions per client address, the client address
 // behind a trusted front, and the operator's listener with /healthz and /metrics.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "pg_cluster.h"
 #include "plimo/online/score_exchange.h"
@@ -159,6 +164,36 @@ TEST(AdminListener, MetricsCountWhatARunSentAndOnlyTheOperatorSeesThem) {
   }
   EXPECT_EQ(MetricValue(Metrics(server), "plimo_http_open_connections"), 0);
   EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(AdminListener, MetricsShowOpenConnectionsAndThoseTurnedAway) {
+  ScratchDir dir;
+  RankdProcess server(PLIMO_RANKD_PATH, dir.Path("r.sqlite3"), dir.Path("rankd.log"),
+                      {"--admin-listen", "127.0.0.1:0", "--max-per-address", "2"});
+  ASSERT_GT(server.Port(), 0) << ReadWholeFile(dir.Path("rankd.log"));
+  std::vector<int> sockets;
+  for (int i = 0; i < 3; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    sockets.push_back(fd);
+  }
+  std::string text;
+  for (int i = 0; i < 250; ++i) {
+    text = Metrics(server);
+    if (MetricValue(text, "plimo_limit_refusals_total{limit=\"connections_per_address\"}") == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(MetricValue(text, "plimo_limit_refusals_total{limit=\"connections_per_address\"}"), 1) << text;
+  EXPECT_EQ(MetricValue(text, "plimo_http_open_connections"), 2);
+  for (const int fd : sockets) ::close(fd);
+  for (int i = 0; i < 250 && MetricValue(text = Metrics(server), "plimo_http_open_connections") != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(MetricValue(text, "plimo_http_open_connections"), 0);
 }
 
 TEST(AdminListener, HealthIsUnavailableWhilePostgresIsStopped) {
