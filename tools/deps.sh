@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcurl4-openssl-dev
-  libboost-dev libsqlite3-dev libpqxx-dev postgresql
+  libboost-dev libsqlite3-dev libpqxx-dev postgresql nginx systemd
   fonts-ipafont-gothic
   desktop-file-utils appstream man-db
   dpkg-dev file xvfb xauth

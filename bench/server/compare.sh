@@ -37,7 +37,7 @@ run() {
   pids=()
   for ((i = 0; i < n; i++)); do
     local out=$work/rankd-$name-$i.out
-    "$rankd" --quiet --listen 127.0.0.1:0 --db "$db" >"$out" 2>"$work/rankd-$name-$i.err" &
+    "$rankd" --quiet --submit-rate 0 --listen 127.0.0.1:0 --db "$db" >"$out" 2>"$work/rankd-$name-$i.err" &
     pids+=($!)
     for _ in $(seq 100); do grep -qs '^listening on' "$out" && break; sleep 0.1; done
     addresses+=("$(sed -n 's/^listening on //p' "$out")")

@@ -49,6 +49,7 @@ class LiveServer {
     ServerOptions options;
     options.port = 0;
     options.logRequests = false;
+    options.submissionLimits.perMinute = 0;  // the clients all share one loopback address
     server_ = std::make_unique<RankServer>(*store_, options);
     address_ = "127.0.0.1:" + std::to_string(server_->Bind());
     thread_ = std::thread([this] { server_->Run(); });

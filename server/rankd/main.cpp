@@ -5,17 +5,22 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "plimo/platform/system.h"
 #include "plimo/server/rank_server.h"
 #include "plimo/server/score_store.h"
+#include "plimo/server/server_version.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: plimo-rankd [--listen HOST:PORT] [--db FILE|postgresql://...] [--threads N] [--quiet]\n"
+    "                   [--admin-listen HOST:PORT] [--trust-proxy ADDR[,ADDR...]]\n"
+    "                   [--submit-rate N] [--submit-burst N] [limits...]\n"
+    "       plimo-rankd --version\n"
     "\n"
     "Serves the world ranking: POST /ktw/regscore.cgi takes a score as the game sends it,\n"
     "GET /ktw/plimo/ shows the best 100 times, GET /ktw/plimo/aboutrank.html explains the ranking.\n"
@@ -25,6 +30,17 @@ constexpr const char* kUsage =
     "                      or a PostgreSQL connection URI (postgresql://user@host:port/dbname)\n"
     "  --threads N         worker threads for database calls (default 32); connections need none\n"
     "  --quiet             no line per request on stderr\n"
+    "  --admin-listen HOST:PORT\n"
+    "                      serve GET /healthz (200 while the database answers, else 503) and\n"
+    "                      GET /metrics (Prometheus text) there, for the operator; default: nowhere\n"
+    "  --trust-proxy LIST  addresses or networks (ADDR[/BITS], comma-separated) of fronts whose\n"
+    "                      X-Forwarded-For names the client; from others the header is ignored\n"
+    "  --version           print the version and stop\n"
+    "\n"
+    "Submissions per client address (a token bucket; beyond it the reply is \"21 Too many\n"
+    "submissions, send again later.\" and the game keeps the score to send again):\n"
+    "  --submit-rate N          submissions a minute (default 30; 0 turns the limit off)\n"
+    "  --submit-burst N         submissions at once (default 10)\n"
     "\n"
     "Limits (beyond them a request is refused, or a connection closed):\n"
     "  --request-timeout S      a whole request, from its first byte (default 10)\n"
@@ -36,7 +52,8 @@ constexpr const char* kUsage =
     "  --max-connections N      open connections in all (default 10000)\n"
     "  --max-per-address N      open connections from one address (default 256)\n"
     "\n"
-    "Prints \"listening on HOST:PORT\" once it accepts connections; SIGINT or SIGTERM end it.\n";
+    "Prints \"listening on HOST:PORT\" once it accepts connections (after \"admin listening on\n"
+    "HOST:PORT\" when there is an admin listener); SIGINT or SIGTERM end it.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "plimo-rankd: %s\n", message.c_str());
@@ -48,6 +65,18 @@ bool ParseInt(const std::string& text, T& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+// HOST:PORT, port 0 to 65535; false when it is not.
+bool ParseHostPort(const std::string& value, std::string& host, int& port) {
+  const size_t colon = value.rfind(':');
+  if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), port) || port < 0 || port > 65535) {
+    return false;
+  }
+  host = value.substr(0, colon);
+  // [::1]:8080 binds ::1
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return true;
 }
 
 // Every connection is a file descriptor: take all the process may have.
@@ -98,14 +127,32 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("plimo-rankd %s\n", std::string(plimo::server::ServerVersion()).c_str());
+      return 0;
     } else if (arg == "--listen" && hasValue) {
       const std::string value = argv[++i];
-      const size_t colon = value.rfind(':');
-      if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), options.port) ||
-          options.port < 0 || options.port > 65535) {
-        return Fail("--listen needs HOST:PORT, got '" + value + "'");
+      if (!ParseHostPort(value, options.host, options.port)) return Fail("--listen needs HOST:PORT, got '" + value + "'");
+    } else if (arg == "--admin-listen" && hasValue) {
+      const std::string value = argv[++i];
+      if (!ParseHostPort(value, options.adminHost, options.adminPort)) {
+        return Fail("--admin-listen needs HOST:PORT, got '" + value + "'");
       }
-      options.host = value.substr(0, colon);
+    } else if (arg == "--trust-proxy" && hasValue) {
+      std::string error;
+      std::optional<plimo::server::TrustedProxies> trusted = plimo::server::TrustedProxies::Parse(argv[++i], error);
+      if (!trusted) return Fail("--trust-proxy: " + error);
+      options.trustedProxies = std::move(*trusted);
+    } else if (arg == "--submit-rate" && hasValue) {
+      if (!ParseInt(std::string(argv[++i]), options.submissionLimits.perMinute) ||
+          options.submissionLimits.perMinute < 0 || options.submissionLimits.perMinute > 1000000) {
+        return Fail("--submit-rate needs a number of submissions a minute from 0 (no limit) to 1000000");
+      }
+    } else if (arg == "--submit-burst" && hasValue) {
+      if (!ParseInt(std::string(argv[++i]), options.submissionLimits.burst) || options.submissionLimits.burst < 1 ||
+          options.submissionLimits.burst > 1000000) {
+        return Fail("--submit-burst needs a number from 1 to 1000000");
+      }
     } else if (arg == "--db" && hasValue) {
       db = argv[++i];
     } else if (arg == "--threads" && hasValue) {
@@ -148,7 +195,11 @@ int main(int argc, char** argv) {
 
   plimo::server::RankServer server(*store, options);
   const int port = server.Bind();
-  if (port < 0) return Fail("cannot listen on " + options.host + ":" + std::to_string(options.port));
+  if (port < 0) {
+    std::string where = options.host + ":" + std::to_string(options.port);
+    if (options.adminPort >= 0) where += " and " + options.adminHost + ":" + std::to_string(options.adminPort);
+    return Fail("cannot listen on " + where);
+  }
 
   std::thread stopper([&server, stopSignals] {
     int received = 0;
@@ -158,6 +209,7 @@ int main(int argc, char** argv) {
   });
 
   std::fprintf(stderr, "plimo-rankd: scores in %s\n", store->Describe().c_str());
+  if (server.AdminPort() >= 0) std::printf("admin listening on %s:%d\n", options.adminHost.c_str(), server.AdminPort());
   std::printf("listening on %s:%d\n", options.host.c_str(), port);
   std::fflush(stdout);
   const bool served = server.Run();

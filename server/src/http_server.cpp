@@ -383,6 +383,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response_.set(http::field::content_type, Beast(response.contentType));
     for (const auto& [name, value] : response.headers) response_.set(Beast(name), Beast(value));
     replyStart_ = response.body.substr(0, 2);
+    client_ = response.clientAddress.empty() ? peer_ : std::move(response.clientAddress);
     status_ = response.status;
     response_.body() = std::move(response.body);
     response_.keep_alive(keepAlive_ && !response.close);
@@ -412,6 +413,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     record.bytesOut = bytesOut;
     record.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     record.replyStart = replyStart;
+    record.clientAddress = client_;
     o->RequestFinished(record);
   }
 
@@ -438,7 +440,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
   Clock::time_point start_ = Clock::now();
-  std::string method_ = "-", path_ = "-", replyStart_;
+  std::string method_ = "-", path_ = "-", replyStart_, client_;
   size_t bytesIn_ = 0, drained_ = 0, scanned_ = 0;
   int status_ = 0;
   unsigned version_ = 11;
@@ -472,7 +474,9 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
     std::lock_guard lock(countMutex_);
     size_t& fromPeer = perAddress_[peer];
     if (open_ >= limits_.maxConnections || fromPeer >= limits_.maxPerAddress) {
+      const bool perAddress = fromPeer >= limits_.maxPerAddress;
       if (fromPeer == 0) perAddress_.erase(peer);
+      if (observer_ != nullptr) observer_->ConnectionRefused(peer, perAddress);
       return;  // the socket closes as it goes
     }
     ++open_;

@@ -29,6 +29,9 @@ if [[ -e $build/app/PlmBMP32.dll ]]; then
 fi
 if [[ -e $build/server/plimo-rankd ]]; then
   [[ -x $prefix/bin/plimo-rankd && -f $prefix/share/man/man8/plimo-rankd.8 ]] || fail "plimo-rankd is not installed"
+  for f in lib/systemd/system/plimo-rankd@.service etc/default/plimo-rankd etc/nginx/sites-available/plimo-rankd; do
+    [[ -f $prefix/$f ]] || fail "$f is not installed"
+  done
 fi
 
 # Started through the link, the program looks beside its real file: the Japanese date shows it.

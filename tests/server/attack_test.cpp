@@ -113,7 +113,9 @@ LoadRun Load(const std::string& args) {
 class Attack : public ::testing::Test {
  protected:
   void SetUp() override { plimo::testing::RaiseOpenFileLimit(); }
-  void Start(const std::vector<std::string>& args = {}) {
+  void Start(std::vector<std::string> args = {}) {
+    // The clients here are many players on one loopback address: no limit per address.
+    args.insert(args.end(), {"--submit-rate", "0"});
     server_ = std::make_unique<RankdProcess>(PLIMO_RANKD_PATH, Db(), Log(), args);
     ASSERT_GT(server_->Port(), 0) << server_->FirstLine() << "\n" << ReadFile(Log());
   }

@@ -33,7 +33,8 @@ ToolRun Tool(const std::string& args) {
 TEST(ScoreLoad, SendsValidScoresAndTheSameSeedSendsTheSameOnes) {
   ScratchDir dir;
   const std::string db = dir.Path("ranking.sqlite3");
-  plimo::testing::RankdProcess server(PLIMO_RANKD_PATH, db, dir.Path("rankd.log"));
+  // The load tool is many players on one address: no limit per address.
+  plimo::testing::RankdProcess server(PLIMO_RANKD_PATH, db, dir.Path("rankd.log"), {"--submit-rate", "0"});
   ASSERT_GT(server.Port(), 0);
   auto count = [&] {
     std::string error;

@@ -14,9 +14,15 @@ namespace plimo::testing {
 
 class RankdProcess {
  public:
-  // Starts `program --listen 127.0.0.1:0 --db db [args]` and waits for its "listening on" line.
+  // Starts `program --listen 127.0.0.1:0 --db db extraArgs...` and waits for its "listening on"
+  // line (and the "admin listening on" line before it, when --admin-listen is among extraArgs).
   RankdProcess(const std::string& program, const std::string& db, const std::string& logFile,
-               const std::vector<std::string>& args = {}) {
+               const std::vector<std::string>& extraArgs = {}) {
+    std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--db", db};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
@@ -26,31 +32,41 @@ class RankdProcess {
       if (log >= 0) ::dup2(log, 2);
       ::close(out[0]);
       ::close(out[1]);
-      std::vector<const char*> argv = {program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str()};
-      for (const std::string& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), const_cast<char* const*>(argv.data()));
+      ::execv(program.c_str(), argv.data());
       ::_exit(127);
     }
     ::close(out[1]);
-    std::string line;
+    const std::string listening = "listening on ";
+    std::string text;
     pollfd p{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&p, 1, 15000) > 0) {
+    auto hasLine = [&] { return text.rfind("\n" + listening) != std::string::npos || text.rfind(listening, 0) == 0; };
+    while (!(hasLine() && text.back() == '\n') && ::poll(&p, 1, 15000) > 0) {
       char buf[256];
       const ssize_t n = ::read(out[0], buf, sizeof buf);
       if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
+      text.append(buf, static_cast<size_t>(n));
     }
     ::close(out[0]);
-    firstLine_ = line.substr(0, line.find('\n'));
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (firstLine_.rfind(prefix, 0) == 0) port_ = std::stoi(firstLine_.substr(prefix.size()));
+    const std::string address = "127.0.0.1:";
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = text.find('\n', start);
+      const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (line.rfind("admin " + listening + address, 0) == 0) {
+        adminPort_ = std::stoi(line.substr(("admin " + listening + address).size()));
+      } else if (firstLine_.empty() || line.rfind(listening, 0) == 0) {
+        firstLine_ = line;
+      }
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (firstLine_.rfind(listening + address, 0) == 0) port_ = std::stoi(firstLine_.substr((listening + address).size()));
   }
   ~RankdProcess() { Stop(); }
   RankdProcess(const RankdProcess&) = delete;
   RankdProcess& operator=(const RankdProcess&) = delete;
 
   int Port() const { return port_; }
+  int AdminPort() const { return adminPort_; }  // 0 without an admin listener
   pid_t Pid() const { return pid_; }
 
   // SIGKILL: no chance to finish anything.
@@ -83,6 +99,7 @@ class RankdProcess {
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  int adminPort_ = 0;
   int status_ = -1;
   std::string firstLine_;
 };

@@ -63,7 +63,8 @@ class Rankd : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     db_ = plimo::testing::NewDatabase(GetParam(), dir_);
-    server_ = std::make_unique<RankdProcess>(PLIMO_RANKD_PATH, db_, Log());
+    // Many players, all on one loopback address: no limit per address here.
+    server_ = std::make_unique<RankdProcess>(PLIMO_RANKD_PATH, db_, Log(), std::vector<std::string>{"--submit-rate", "0"});
     ASSERT_GT(server_->Port(), 0) << "first line: '" << server_->FirstLine() << "'\n" << ReadFile(Log());
   }
   std::string Log() const { return dir_.Path("rankd.log"); }

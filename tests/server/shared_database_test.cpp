@@ -25,6 +25,9 @@ using plimo::testing::PgCluster;
 using plimo::testing::RankdProcess;
 using plimo::testing::ScratchDir;
 
+// Many players, all on one loopback address: no limit per address.
+const std::vector<std::string> kManyPlayers = {"--submit-rate", "0"};
+
 std::string ScoreBody(int n) {
   char id[8];
   std::snprintf(id, sizeof id, "S%05d", n);
@@ -61,8 +64,8 @@ TEST(SharedDatabase, TwoServersStoreEachScoreOnceAndShowTheSamePage) {
   ScratchDir dir;
   const std::string db = plimo::testing::NewDatabase("postgresql", dir);
   ASSERT_FALSE(db.empty());
-  RankdProcess a(PLIMO_RANKD_PATH, db, dir.Path("a.log"));
-  RankdProcess b(PLIMO_RANKD_PATH, db, dir.Path("b.log"));
+  RankdProcess a(PLIMO_RANKD_PATH, db, dir.Path("a.log"), kManyPlayers);
+  RankdProcess b(PLIMO_RANKD_PATH, db, dir.Path("b.log"), kManyPlayers);
   ASSERT_GT(a.Port(), 0) << ReadFile(dir.Path("a.log"));
   ASSERT_GT(b.Port(), 0) << ReadFile(dir.Path("b.log"));
 
@@ -103,8 +106,8 @@ TEST(SharedDatabase, ServersRefuseDuringAnOutageAndLoseNothingAccepted) {
   const std::string db = cluster->NewDatabase(error);
   ASSERT_FALSE(db.empty()) << error;
   ScratchDir dir;
-  RankdProcess a(PLIMO_RANKD_PATH, db, dir.Path("a.log"));
-  RankdProcess b(PLIMO_RANKD_PATH, db, dir.Path("b.log"));
+  RankdProcess a(PLIMO_RANKD_PATH, db, dir.Path("a.log"), kManyPlayers);
+  RankdProcess b(PLIMO_RANKD_PATH, db, dir.Path("b.log"), kManyPlayers);
   ASSERT_GT(a.Port(), 0) << ReadFile(dir.Path("a.log"));
   ASSERT_GT(b.Port(), 0) << ReadFile(dir.Path("b.log"));
 

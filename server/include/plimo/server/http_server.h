@@ -43,6 +43,9 @@ struct HttpResponse {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;  // more fields ("Retry-After", ...)
   bool close = false;  // close the connection after this answer
+  // The address the request stands for, when the handler knows it better than the connection's
+  // peer (a trusted proxy's X-Forwarded-For); empty: the peer. Goes to the record, not the client.
+  std::string clientAddress;
 };
 
 // Runs on a worker thread, never on the network threads: it may block (a database call).
@@ -62,6 +65,7 @@ struct HttpRequestRecord {
   size_t bytesOut = 0;      // body bytes answered
   double milliseconds = 0;  // from the request's first byte to its answer written
   std::string_view replyStart;  // the answer's first two body bytes
+  std::string_view clientAddress;  // HttpResponse::clientAddress, else peerAddress
 };
 
 // Sees connections and finished requests. Called from the network threads, concurrently:
@@ -74,6 +78,8 @@ class HttpObserver {
   // Every connection that ConnectionOpened saw, admitted or not, once.
   virtual void ConnectionClosed(std::string_view /*peerAddress*/) {}
   virtual void RequestFinished(const HttpRequestRecord& /*record*/) {}
+  // A connection closed at once by the limit on open connections in all, or from one address.
+  virtual void ConnectionRefused(std::string_view /*peerAddress*/, bool /*perAddressLimit*/) {}
 };
 
 class HttpServer {

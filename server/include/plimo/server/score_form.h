@@ -22,6 +22,8 @@ inline constexpr std::string_view kFutureDate = "16";
 inline constexpr std::string_view kNotQualifying = "17";
 inline constexpr std::string_view kTooLarge = "18";
 inline constexpr std::string_view kUnavailable = "19";
+// "20" would read as accepted: the game would drop a score that was never stored.
+inline constexpr std::string_view kTooMany = "21";
 }  // namespace reply
 
 // Largest body read; a larger one is refused before it is read.
