@@ -47,9 +47,14 @@ constexpr const char* kSendUsage =
     "  Exit status 0 when the reply accepts the score, 1 when it refuses it, 2 when the exchange\n"
     "  failed (with the game's internet error message).\n";
 
+constexpr const char* kLoadSummary =
+    "usage: plimo-tool score load --server HOST:PORT [--clients N] [--requests M] [LOAD-OPTIONS]\n"
+    "  Puts a ranking server under load with valid scores and prints the throughput and latency\n"
+    "  ('plimo-tool score load --help' lists every option).\n";
+
 void PrintScoreUsage(std::FILE* out) {
-  std::fprintf(out, "%s\n%s\n%s%s\n%s%s\n%s", kCodeUsage, kDecodeUsage, kFormUsage, kFormOptions, kSendUsage,
-               kFormOptions, kExitStatusHelp);
+  std::fprintf(out, "%s\n%s\n%s%s\n%s%s\n%s\n%s", kCodeUsage, kDecodeUsage, kFormUsage, kFormOptions, kSendUsage,
+               kFormOptions, kLoadSummary, kExitStatusHelp);
 }
 
 bool WantsHelp(const Args& args) {
@@ -284,7 +289,7 @@ int RunScore(const Args& args) {
   if (sub == "decode") return Decode(args);
   if (sub == "form") return Form(args);
   if (sub == "send") return Send(args);
-  if (sub.empty()) return UsageError("score", "a subcommand is missing: code, decode, form or send");
+  if (sub.empty()) return UsageError("score", "a subcommand is missing: code, decode, form, send or load");
   return UsageError("score", "unknown subcommand '" + sub + "'");
 }
 
