@@ -13,6 +13,7 @@
 #include "plimo/online/score_form.h"
 #include "plimo/platform/code_page.h"
 #include "plimo/platform/http/curl_poster.h"
+#include "plimo/platform/win_error.h"
 #include "plimo/resources/language.h"
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
@@ -237,6 +238,9 @@ std::string ExchangeFailure(uint32_t error, const std::string& server) {
     case platform::kInternetNameNotResolved: return "the name of " + server + " is not known";
     case platform::kInternetCannotConnect: return "nothing answers at " + server;
     case platform::kInternetTimeout: return server + " did not answer in time";
+    case platform::kErrorModNotFound: return "libcurl (libcurl.so.4), which sends the score, is not installed";
+    case platform::kErrorProcNotFound:
+    case platform::kErrorDllInitFailed: return "the installed libcurl cannot be used";
     default: return "the exchange with " + server + " failed";
   }
 }
