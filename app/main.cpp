@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  QApplication::setDesktopFileName(QString::fromLatin1(app::kDesktopFileName));
   QApplication application(argc, argv);
   context.frame = app::MeasureFrameMetrics();
   context.settings = settings::DefaultSettings(context.programDir, context.dataDir, context.frame);

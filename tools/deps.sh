@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  libcurl4-openssl-dev
+  libcurl4
   libboost-dev libsqlite3-dev libpqxx-dev postgresql nginx systemd
   fonts-ipafont-gothic
   desktop-file-utils appstream man-db

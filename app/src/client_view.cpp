@@ -1,6 +1,7 @@
 #include "client_view.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "plimo/platform/raster.h"
 
@@ -13,20 +14,23 @@ ClientView::ClientView(render::BoardModel& model, render::TileStrips strips, ren
     : renderer_(model, std::move(strips), std::move(settings), statusHeight) {}
 
 void ClientView::Paint(QPainter& painter, const QRect& area) {
-  const platform::Rect frame = renderer_.FrameRect();
-  if (frame.Empty()) return;
-  if (composed_.Width() != frame.Width() || composed_.Height() != frame.Height()) {
-    composed_ = platform::Surface(frame.Width(), frame.Height());
+  const platform::Rect wanted =
+      platform::Intersect({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, renderer_.FrameRect());
+  const render::LineRects* line = line_ ? &*line_ : nullptr;
+  for (int32_t top = wanted.top; top < wanted.bottom; top += kBandRows) {
+    const platform::Rect band{wanted.left, top, wanted.right, std::min(top + kBandRows, wanted.bottom)};
+    renderer_.ComposeClientPart(band_, band, line);
+    if (!boardVisible_) {
+      // The board window is hidden while a new game is laid out: the margin colour shows through.
+      const platform::Rect board = platform::Intersect(renderer_.BoardRect(), band);
+      const platform::Rect inBand{board.left - band.left, board.top - band.top, board.right - band.left,
+                                  board.bottom - band.top};
+      platform::FillRect(band_, inBand,
+                         platform::PixelFromColorRef(renderer_.Settings().ColorBack));
+    }
+    const QImage image(band_.Bytes(), band_.Width(), band_.Height(), band_.StrideBytes(), QImage::Format_RGB32);
+    painter.drawImage(QPoint(band.left, band.top), image);
   }
-  renderer_.ComposeClient(composed_, line_ ? &*line_ : nullptr);
-  if (!boardVisible_) {
-    // The board window is hidden while a new game is laid out: the margin colour shows through.
-    const platform::Rect board = platform::Intersect(renderer_.BoardRect(), composed_.Bounds());
-    platform::FillRect(composed_, board, platform::PixelFromColorRef(renderer_.Settings().ColorBack));
-  }
-  const QImage image(composed_.Bytes(), composed_.Width(), composed_.Height(), composed_.StrideBytes(),
-                     QImage::Format_RGB32);
-  painter.drawImage(area.topLeft(), image, area);
 }
 
 QRect ClientView::ShowPai(int col, int row, bool highlight) {

@@ -22,7 +22,7 @@ class ClientView {
   render::BoardRenderer& Renderer() { return renderer_; }
   const render::BoardRenderer& Renderer() const { return renderer_; }
 
-  // Draws the part of the client image inside area.
+  // Draws the part of the client image inside area, a band of rows at a time.
   void Paint(QPainter& painter, const QRect& area);
 
   QRect ShowPai(int col, int row, bool highlight);
@@ -39,7 +39,9 @@ class ClientView {
   render::BoardRenderer renderer_;
   std::optional<render::LineRects> line_;
   bool boardVisible_ = true;
-  platform::Surface composed_;
+  // Rows composed at once: a small buffer, reused, rather than a copy of the whole client area.
+  static constexpr int32_t kBandRows = 32;
+  platform::Surface band_;
 };
 
 }  // namespace plimo::app

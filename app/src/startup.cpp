@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
@@ -47,9 +46,6 @@ settings::FrameMetrics MeasureFrameMetrics() {
   // The window manager draws the real frame; these stand in for it in the stored sizes.
   f.cxFrame = f.cyFrame = 4;
   f.cyCaption = style->pixelMetric(QStyle::PM_TitleBarHeight);
-  QMenuBar probe;
-  probe.addMenu(QStringLiteral("&Game"));
-  f.cyMenu = probe.sizeHint().height();
   f.cxMin = 136;
   f.cyMin = f.cyCaption + 2 * f.cyFrame;
   return f;

@@ -1,6 +1,7 @@
 #include "plimo/platform/dib.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <vector>
 
@@ -179,18 +180,34 @@ Pixel PaletteColour(const std::vector<Pixel>& palette, uint32_t index) {
   return index < palette.size() ? palette[index] : kBlack;
 }
 
-void DecodeRow(const Layout& l, const uint8_t* in, Pixel* out, int32_t width) {
+// Colours of every index an indexed row can hold; indices past the colour table are black.
+using IndexColours = std::array<Pixel, 256>;
+
+IndexColours IndexColoursOf(const std::vector<Pixel>& palette) {
+  IndexColours colours;
+  colours.fill(kBlack);
+  std::copy_n(palette.begin(), std::min(palette.size(), colours.size()), colours.begin());
+  return colours;
+}
+
+void DecodeRow(const Layout& l, const IndexColours& colours, const uint8_t* in, Pixel* out, int32_t width) {
   switch (l.header.biBitCount) {
     case 1:
-      for (int32_t x = 0; x < width; ++x) out[x] = PaletteColour(l.palette, (in[x >> 3] >> (7 - (x & 7))) & 1u);
+      for (int32_t x = 0; x < width; ++x) out[x] = colours[(in[x >> 3] >> (7 - (x & 7))) & 1u];
       break;
-    case 4:
-      for (int32_t x = 0; x < width; ++x) {
-        out[x] = PaletteColour(l.palette, (x & 1) ? (in[x >> 1] & 0x0Fu) : (in[x >> 1] >> 4));
+    case 4: {
+      // Two pixels a byte, high nibble first (the strips of tile pictures are of this kind).
+      int32_t x = 0;
+      for (; x + 1 < width; x += 2) {
+        const uint8_t pair = in[x >> 1];
+        out[x] = colours[pair >> 4];
+        out[x + 1] = colours[pair & 0x0Fu];
       }
+      if (x < width) out[x] = colours[in[x >> 1] >> 4];
       break;
+    }
     case 8:
-      for (int32_t x = 0; x < width; ++x) out[x] = PaletteColour(l.palette, in[x]);
+      for (int32_t x = 0; x < width; ++x) out[x] = colours[in[x]];
       break;
     case 16:
       for (int32_t x = 0; x < width; ++x) {
@@ -317,9 +334,10 @@ DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixe
   DibImage img;
   img.header = h;
   img.surface = Surface(width, height);
+  const IndexColours colours = IndexColoursOf(l.palette);
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* in = d.data() + pixelOffset + stride * uint64_t(r);
-    DecodeRow(l, in, img.surface.Row(topDown ? r : height - 1 - r), width);
+    DecodeRow(l, colours, in, img.surface.Row(topDown ? r : height - 1 - r), width);
   }
   return img;
 }

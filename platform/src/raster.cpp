@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "pixel_fill.h"
+
 namespace plimo::platform {
 namespace {
 
@@ -34,7 +36,10 @@ Pixel Combine(Pixel d, Pixel s, RasterOp op) {
 
 void FillRect(Surface& dst, const Rect& area, Pixel colour) {
   const Rect r = Intersect(area, dst.Bounds());
-  for (int32_t y = r.top; y < r.bottom; ++y) std::fill(dst.Row(y) + r.left, dst.Row(y) + r.right, colour);
+  if (r.Empty()) return;
+  const auto width = static_cast<size_t>(r.right - r.left);
+  FillPixels(dst.Row(r.top) + r.left, width, colour);
+  for (int32_t y = r.top + 1; y < r.bottom; ++y) std::memcpy(dst.Row(y) + r.left, dst.Row(r.top) + r.left, width * sizeof(Pixel));
 }
 
 void Blit(Surface& dst, int32_t dx, int32_t dy, const Surface& src, const Rect& srcRect, RasterOp op) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pixel_fill.h"
+
 namespace plimo::platform {
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -21,7 +23,8 @@ Surface::Surface(int32_t width, int32_t height, Pixel fill) {
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+  pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (fill != 0) FillPixels(pixels_.data(), pixels_.size(), fill);
 }
 
 Pixel Surface::At(int32_t x, int32_t y) const {

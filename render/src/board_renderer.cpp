@@ -255,20 +255,26 @@ Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
 }
 
 void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
-  const int32_t w = std::max(clientW_, 0);
-  const int32_t h = std::max(clientH_ - statusHeight_, 0);
+  ComposeClientPart(out, {0, 0, std::max(clientW_, 0), std::max(clientH_ - statusHeight_, 0)}, line);
+}
+
+void BoardRenderer::ComposeClientPart(Surface& out, const Rect& part, const LineRects* line) const {
+  const Rect whole{0, 0, std::max(clientW_, 0), std::max(clientH_ - statusHeight_, 0)};
+  const Rect p = platform::Intersect(part, whole);
   const RenderSettings s = Settings();
   const Pixel back = PixelFromColorRef(s.ColorBack);
-  if (out.Width() != w || out.Height() != h) {
-    out = Surface(w, h, back);
+  if (out.Width() != p.Width() || out.Height() != p.Height()) {
+    out = Surface(p.Width(), p.Height(), back);
   } else {
     FillRect(out, out.Bounds(), back);
   }
-  Blit(out, boardX_, boardY_, boardBuffer_, boardBuffer_.Bounds());
-  DrawSunkenEdge(out, out.Bounds());
+  if (p.Empty()) return;
+  const auto shifted = [&p](const Rect& r) { return Rect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}; };
+  Blit(out, boardX_ - p.left, boardY_ - p.top, boardBuffer_, boardBuffer_.Bounds());
+  DrawSunkenEdge(out, shifted(whole));
   if (line != nullptr) {
     const Pixel colour = PixelFromColorRef(s.ColorLine);
-    for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, line->bars[static_cast<size_t>(i)], colour);
+    for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, shifted(line->bars[static_cast<size_t>(i)]), colour);
   }
 }
 

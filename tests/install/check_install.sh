@@ -13,7 +13,8 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$s
 
 for f in lib/plimo/plimo lib/plimo/Plimo0411.dll bin/plimo-tool \
          share/applications/jp.ktw.Plimo.desktop share/metainfo/jp.ktw.Plimo.metainfo.xml \
-         share/icons/hicolor/scalable/apps/plimo.svg share/man/man6/plimo.6 share/man/man1/plimo-tool.1; do
+         share/icons/hicolor/scalable/apps/plimo.svg share/man/man6/plimo.6.gz share/man/man1/plimo-tool.1.gz \
+         share/doc/plimo/copyright share/doc/plimo/changelog.gz; do
   [[ -e $prefix/$f ]] || fail "$f is not installed"
 done
 for size in 16 32 48 64 128 256; do
@@ -28,7 +29,7 @@ if [[ -e $build/app/PlmBMP32.dll ]]; then
   [[ -f $prefix/lib/plimo/PlmBMP32.dll ]] || fail "the wallpaper library is not installed"
 fi
 if [[ -e $build/server/plimo-rankd ]]; then
-  [[ -x $prefix/bin/plimo-rankd && -f $prefix/share/man/man8/plimo-rankd.8 ]] || fail "plimo-rankd is not installed"
+  [[ -x $prefix/bin/plimo-rankd && -f $prefix/share/man/man8/plimo-rankd.8.gz ]] || fail "plimo-rankd is not installed"
   for f in lib/systemd/system/plimo-rankd@.service etc/default/plimo-rankd etc/nginx/sites-available/plimo-rankd; do
     [[ -f $prefix/$f ]] || fail "$f is not installed"
   done

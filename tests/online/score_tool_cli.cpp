@@ -81,6 +81,9 @@ TEST(ScoreTool, Commands) {
        "plimo-tool score decode: CODE is missing (see 'plimo-tool score decode --help')\n"},
       {"an unknown subcommand", "score upload", "C", 2,
        "plimo-tool score: unknown subcommand 'upload' (see 'plimo-tool score --help')\n"},
+      {"no subcommand", "score", "C", 2,
+       "plimo-tool score: a subcommand is missing: code, decode, form, send or load (see 'plimo-tool score --help')\n"},
+      {"the version", "--version", "C", 0, "plimo-tool (Plimo) 2.13.0\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args, c.locale);
@@ -88,6 +91,14 @@ TEST(ScoreTool, Commands) {
     if (!c.out.empty()) {
       EXPECT_EQ(run.out, c.out) << c.what;
     }
+  }
+}
+
+TEST(ScoreTool, HelpNamesEverySubcommand) {
+  const ToolRun help = Tool("score --help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* sub : {"code", "decode", "form", "send", "load"}) {
+    EXPECT_NE(help.out.find(std::string("usage: plimo-tool score ") + sub + " "), std::string::npos) << sub << " in\n" << help.out;
   }
 }
 

@@ -1,12 +1,13 @@
 // The libcurl poster on the loopback interface: the request on the wire, replies of every kind,
-// and the internet error numbers of failures.
-#include <curl/curl.h>
+// the internet error numbers of failures, and a machine without libcurl.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "loopback_server.h"
 #include "plimo/platform/http/curl_poster.h"
+#include "plimo/platform/win_error.h"
 
 namespace plimo::platform::http {
 namespace {
@@ -115,17 +116,44 @@ TEST(CurlHttpPoster, ASilentServerTimesOut) {
   EXPECT_EQ(result.reply, "");
 }
 
+TEST(CurlHttpPoster, WithoutAUsableLibraryTheExchangeFailsWithACode) {
+  // Nothing listens and nothing is sent: the library is needed before any connection is made.
+  const struct {
+    const char* what;
+    std::vector<std::string> sonames;
+    uint32_t error;
+  } cases[] = {
+      {"not installed", {"libplimo-no-such-curl.so.4"}, kErrorModNotFound},
+      {"a library without curl's functions", {"libm.so.6"}, kErrorProcNotFound},
+      {"none named", {}, kErrorModNotFound},
+  };
+  for (const auto& c : cases) {
+    const HttpPostResult result = CurlHttpPoster(c.sonames).Post(RequestTo("127.0.0.1:9"));
+    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(result.reply, "") << c.what;
+  }
+}
+
+TEST(CurlHttpPoster, AMissingFirstChoiceFallsBackToTheNext) {
+  LoopbackServer server("HTTP/1.0 200 OK\r\n\r\n00 ok");
+  const HttpPostResult result =
+      CurlHttpPoster({"libplimo-no-such-curl.so.4", kCurlSonames.front()}).Post(RequestTo(server.Host()));
+  EXPECT_EQ(result.error, 0u);
+  EXPECT_EQ(result.reply, "00 ok");
+}
+
 TEST(InternetErrorFromCurl, Table) {
-  const std::pair<CURLcode, uint32_t> cases[] = {
-      {CURLE_OK, 0},
-      {CURLE_COULDNT_RESOLVE_HOST, 12007},
-      {CURLE_COULDNT_CONNECT, 12029},
-      {CURLE_OPERATION_TIMEDOUT, 12002},
-      {CURLE_URL_MALFORMAT, 12005},
-      {CURLE_GOT_NOTHING, 12152},
-      {CURLE_RECV_ERROR, 12031},
-      {CURLE_SEND_ERROR, 12030},
-      {CURLE_TOO_MANY_REDIRECTS, 12004},  // anything unlisted is an internal error
+  // libcurl's result codes by number, as its interface fixes them.
+  const std::pair<int, uint32_t> cases[] = {
+      {0, 0},       // CURLE_OK
+      {6, 12007},   // CURLE_COULDNT_RESOLVE_HOST
+      {7, 12029},   // CURLE_COULDNT_CONNECT
+      {28, 12002},  // CURLE_OPERATION_TIMEDOUT
+      {3, 12005},   // CURLE_URL_MALFORMAT
+      {52, 12152},  // CURLE_GOT_NOTHING
+      {56, 12031},  // CURLE_RECV_ERROR
+      {55, 12030},  // CURLE_SEND_ERROR
+      {47, 12004},  // CURLE_TOO_MANY_REDIRECTS: anything unlisted is an internal error
   };
   for (const auto& [curl, internet] : cases) EXPECT_EQ(InternetErrorFromCurl(curl), internet) << curl;
 }

@@ -15,7 +15,7 @@ namespace {
 
 using testing::CountingFileBackend;
 
-const FrameMetrics kFrame{4, 4, 23, 20, 136, 39};
+const FrameMetrics kFrame{4, 4, 23, 136, 39};
 
 class SettingsTest : public testing::TempStoreTest {
  protected:

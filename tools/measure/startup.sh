@@ -1,30 +1,27 @@
 #!/usr/bin/env bash
-# Times cold starts of the game to its first painted frame and reports peak memory.
-# Usage: tools/measure/startup.sh [path/to/plimo] [runs]
-# The game exits by itself right after its first paint when PLIMO_EXIT_AFTER_FIRST_PAINT is set.
+# Measures the game's start-up against a floor: a bare Qt window of the same shape (tools/measure/
+# floor_window.cpp) built from this repository with the same compiler and flags. Both programs
+# quit right after their first paint (the game when PLIMO_EXIT_AFTER_FIRST_PAINT is set); they run
+# alternately, and the medians of their CPU time and peak memory are compared, first offscreen and
+# then on an X server (Xvfb). Figures vary with the machine's load: take many runs on a busy one.
+# usage: tools/measure/startup.sh [RUNS]          (default 30 runs of each program per platform)
 set -euo pipefail
-[[ -x /usr/bin/time ]] || { echo "needs GNU time: apt-get install time" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
-exe=${1:-$root/build-test/app/plimo}  # the build of tools/test.sh and tools/play.sh
-runs=${2:-10}
-platform=${QT_QPA_PLATFORM:-offscreen}
-settings=$(mktemp -d)
-trap 'rm -rf "$settings"' EXIT
+source "$root/tools/build-setup.sh"
+runs=${1:-30}
+bash "$root/tools/deps.sh"
+plimo_configure
+cmake --build "$plimo_build_dir" --target plimo startup_floor >/dev/null
 
-times=()
-peak=0
-for ((i = 0; i < runs; i++)); do
-  start=$(date +%s%N)
-  out=$(PLIMO_EXIT_AFTER_FIRST_PAINT=1 PLIMO_SETTINGS_FILE="$settings/Plimo.reg" QT_QPA_PLATFORM=$platform \
-        /usr/bin/time -f 'rss_kb=%M' "$exe" 2>&1 >/dev/null | grep -E '^(first_paint_ns|rss_kb)=' || true)
-  painted=$(sed -n 's/^first_paint_ns=//p' <<<"$out")
-  ms=$(( (painted - start) / 1000000 ))
-  kb=$(sed -n 's/^rss_kb=//p' <<<"$out")
-  [[ -n "$painted" && -n "$kb" ]] || { echo "run $i: no measurement (output: $out)" >&2; exit 1; }
-  times+=("$ms")
-  ((kb > peak)) && peak=$kb
-done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "runs: $runs  platform: $platform"
-echo "cold start to first paint, ms: min ${sorted[0]}  median ${sorted[$((runs / 2))]}  max ${sorted[$((runs - 1))]}"
-echo "peak resident memory: $((peak / 1024)) MiB ($peak KiB)"
+floor=$plimo_build_dir/tools/measure/startup_floor
+game=$plimo_build_dir/app/plimo
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# A fresh settings file and data folder: the game's first start, with nothing stored.
+export PLIMO_EXIT_AFTER_FIRST_PAINT=1 PLIMO_SETTINGS_FILE=$scratch/Plimo.reg XDG_DATA_HOME=$scratch/data LANG=C.UTF-8
+compare=$root/tools/measure/compare_starts.py
+
+echo "offscreen, $runs runs each:"
+QT_QPA_PLATFORM=offscreen python3 "$compare" "$runs" "$floor" "$game"
+echo "Xvfb, $runs runs each:"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1024x768x24' python3 "$compare" "$runs" "$floor" "$game"

@@ -13,6 +13,7 @@
 #include "plimo/online/score_form.h"
 #include "plimo/platform/code_page.h"
 #include "plimo/platform/http/curl_poster.h"
+#include "plimo/platform/win_error.h"
 #include "plimo/resources/language.h"
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
@@ -47,9 +48,14 @@ constexpr const char* kSendUsage =
     "  Exit status 0 when the reply accepts the score, 1 when it refuses it, 2 when the exchange\n"
     "  failed (with the game's internet error message).\n";
 
+constexpr const char* kLoadSummary =
+    "usage: plimo-tool score load --server HOST:PORT [--clients N] [--requests M] [LOAD-OPTIONS]\n"
+    "  Puts a ranking server under load with valid scores and prints the throughput and latency\n"
+    "  ('plimo-tool score load --help' lists every option).\n";
+
 void PrintScoreUsage(std::FILE* out) {
-  std::fprintf(out, "%s\n%s\n%s%s\n%s%s\n%s", kCodeUsage, kDecodeUsage, kFormUsage, kFormOptions, kSendUsage,
-               kFormOptions, kExitStatusHelp);
+  std::fprintf(out, "%s\n%s\n%s%s\n%s%s\n%s\n%s", kCodeUsage, kDecodeUsage, kFormUsage, kFormOptions, kSendUsage,
+               kFormOptions, kLoadSummary, kExitStatusHelp);
 }
 
 bool WantsHelp(const Args& args) {
@@ -232,6 +238,9 @@ std::string ExchangeFailure(uint32_t error, const std::string& server) {
     case platform::kInternetNameNotResolved: return "the name of " + server + " is not known";
     case platform::kInternetCannotConnect: return "nothing answers at " + server;
     case platform::kInternetTimeout: return server + " did not answer in time";
+    case platform::kErrorModNotFound: return "libcurl (libcurl.so.4), which sends the score, is not installed";
+    case platform::kErrorProcNotFound:
+    case platform::kErrorDllInitFailed: return "the installed libcurl cannot be used";
     default: return "the exchange with " + server + " failed";
   }
 }
@@ -284,7 +293,7 @@ int RunScore(const Args& args) {
   if (sub == "decode") return Decode(args);
   if (sub == "form") return Form(args);
   if (sub == "send") return Send(args);
-  if (sub.empty()) return UsageError("score", "a subcommand is missing: code, decode, form or send");
+  if (sub.empty()) return UsageError("score", "a subcommand is missing: code, decode, form, send or load");
   return UsageError("score", "unknown subcommand '" + sub + "'");
 }
 

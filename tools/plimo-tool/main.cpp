@@ -27,7 +27,8 @@ constexpr Subcommand kSubcommands[] = {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: plimo-tool <command> [options]\n\ncommands:\n");
   for (const auto& c : kSubcommands) std::fprintf(out, "  %-6s %s\n", c.name, c.summary);
-  std::fprintf(out, "\n'plimo-tool <command> --help' describes one command.\n\n%s", plimo::tool::kExitStatusHelp);
+  std::fprintf(out, "\n'plimo-tool <command> --help' describes one command; 'plimo-tool --version' prints the\n"
+                    "version.\n\n%s", plimo::tool::kExitStatusHelp);
 }
 
 }  // namespace
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(stdout);
+    return plimo::tool::kExitOk;
+  }
+  if (name == "--version") {
+    std::printf("plimo-tool (Plimo) %s\n", PLIMO_VERSION);
     return plimo::tool::kExitOk;
   }
   for (const auto& c : kSubcommands) {

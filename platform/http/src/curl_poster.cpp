@@ -1,41 +1,35 @@
 #include "plimo/platform/http/curl_poster.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
+
+#include "curl_library.h"
 
 namespace plimo::platform::http {
 namespace {
 
 struct ErrorMapping {
-  CURLcode curl;
+  curl::Code curl;
   uint32_t internet;
 };
 
 constexpr ErrorMapping kErrorTable[] = {
-    {CURLE_UNSUPPORTED_PROTOCOL, kInternetUnrecognizedScheme},
-    {CURLE_FAILED_INIT, kInternetOutOfHandles},
-    {CURLE_URL_MALFORMAT, kInternetInvalidUrl},
-    {CURLE_COULDNT_RESOLVE_PROXY, kInternetNameNotResolved},
-    {CURLE_COULDNT_RESOLVE_HOST, kInternetNameNotResolved},
-    {CURLE_COULDNT_CONNECT, kInternetCannotConnect},
-    {CURLE_WEIRD_SERVER_REPLY, kHttpInvalidServerResponse},
-    {CURLE_HTTP2, kHttpInvalidServerResponse},
-    {CURLE_PARTIAL_FILE, kInternetConnectionAborted},
-    {CURLE_OUT_OF_MEMORY, kInternetInternalError},
-    {CURLE_OPERATION_TIMEDOUT, kInternetTimeout},
-    {CURLE_ABORTED_BY_CALLBACK, kInternetOperationCancelled},
-    {CURLE_GOT_NOTHING, kHttpInvalidServerResponse},
-    {CURLE_SSL_CONNECT_ERROR, kInternetSecurityChannelError},
-    {CURLE_SEND_ERROR, kInternetConnectionAborted},
-    {CURLE_RECV_ERROR, kInternetConnectionReset},
+    {curl::kUnsupportedProtocol, kInternetUnrecognizedScheme},
+    {curl::kFailedInit, kInternetOutOfHandles},
+    {curl::kUrlMalformat, kInternetInvalidUrl},
+    {curl::kCouldntResolveProxy, kInternetNameNotResolved},
+    {curl::kCouldntResolveHost, kInternetNameNotResolved},
+    {curl::kCouldntConnect, kInternetCannotConnect},
+    {curl::kWeirdServerReply, kHttpInvalidServerResponse},
+    {curl::kHttp2, kHttpInvalidServerResponse},
+    {curl::kPartialFile, kInternetConnectionAborted},
+    {curl::kOutOfMemory, kInternetInternalError},
+    {curl::kOperationTimedout, kInternetTimeout},
+    {curl::kAbortedByCallback, kInternetOperationCancelled},
+    {curl::kGotNothing, kHttpInvalidServerResponse},
+    {curl::kSslConnectError, kInternetSecurityChannelError},
+    {curl::kSendError, kInternetConnectionAborted},
+    {curl::kRecvError, kInternetConnectionReset},
 };
-
-void GlobalInitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Keeps at most limit bytes; a full buffer stops the transfer, since nothing more is read.
 struct ReplySink {
@@ -54,38 +48,38 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   return 0;  // ends the transfer with a write error, which the caller takes as success
 }
 
-struct CurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct HeaderListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 }  // namespace
 
 uint32_t InternetErrorFromCurl(int curlCode) {
-  if (curlCode == CURLE_OK) return 0;
+  if (curlCode == curl::kOk) return 0;
   for (const auto& m : kErrorTable)
     if (m.curl == curlCode) return m.internet;
   return kInternetInternalError;
 }
 
 HttpPostResult CurlHttpPoster::Post(const HttpPostRequest& request) {
-  GlobalInitOnce();
   HttpPostResult result;
-  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+  const CurlLoad load = LoadCurl(sonames_);
+  if (load.api == nullptr) {
+    result.error = load.error;
+    return result;
+  }
+  const CurlApi& api = *load.api;
+  const auto cleanup = [&api](curl::Handle* h) { api.easyCleanup(h); };
+  std::unique_ptr<curl::Handle, decltype(cleanup)> handle(api.easyInit(), cleanup);
   if (!handle) {
     result.error = kInternetOutOfHandles;
     return result;
   }
-  CURL* h = handle.get();
+  curl::Handle* h = handle.get();
   // The handler's path is taken from the server's root even when it was stored without a slash.
   const std::string url = "http://" + request.host + (request.path.starts_with('/') ? "" : "/") + request.path;
   // Headers the library would add on its own; the request carries only Host, User-Agent and
   // Content-Length besides the method line.
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  const auto freeList = [&api](curl::StringList* l) { api.slistFreeAll(l); };
+  std::unique_ptr<curl::StringList, decltype(freeList)> headers(nullptr, freeList);
   for (const char* remove : {"Content-Type:", "Accept:", "Expect:"}) {
-    curl_slist* more = curl_slist_append(headers.get(), remove);
+    curl::StringList* more = api.slistAppend(headers.get(), remove);
     if (more == nullptr) {
       result.error = kInternetInternalError;
       return result;
@@ -95,24 +89,26 @@ HttpPostResult CurlHttpPoster::Post(const HttpPostRequest& request) {
   }
   ReplySink sink{&result.reply, request.replyLimit};
 
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+  const auto set = api.easySetopt;
+  const curl::WriteCallback collect = Collect;
+  set(h, curl::kOptUrl, url.c_str());
+  set(h, curl::kOptProtocolsStr, "http");
+  set(h, curl::kOptHttpVersion, curl::kHttpVersion10);
   // A bare reply without a status line is still the server's answer.
-  curl_easy_setopt(h, CURLOPT_HTTP09_ALLOWED, 1L);
-  curl_easy_setopt(h, CURLOPT_POST, 1L);
-  curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-  curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // runs off the window's thread
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  set(h, curl::kOptHttp09Allowed, 1L);
+  set(h, curl::kOptPost, 1L);
+  set(h, curl::kOptPostFields, request.body.data());
+  set(h, curl::kOptPostFieldSizeLarge, static_cast<curl::OffT>(request.body.size()));
+  set(h, curl::kOptHttpHeader, headers.get());
+  set(h, curl::kOptUserAgent, request.userAgent.c_str());
+  set(h, curl::kOptConnectTimeoutMs, static_cast<long>(request.connectTimeoutMs));
+  set(h, curl::kOptTimeoutMs, static_cast<long>(request.totalTimeoutMs));
+  set(h, curl::kOptNoSignal, 1L);  // runs off the window's thread
+  set(h, curl::kOptWriteFunction, collect);
+  set(h, curl::kOptWriteData, static_cast<void*>(&sink));
 
-  const CURLcode code = curl_easy_perform(h);
-  if (code == CURLE_WRITE_ERROR && sink.full) return result;
+  const curl::Code code = api.easyPerform(h);
+  if (code == curl::kWriteError && sink.full) return result;
   result.error = InternetErrorFromCurl(code);
   if (result.error != 0) result.reply.clear();
   return result;

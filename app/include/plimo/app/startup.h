@@ -11,6 +11,10 @@ class QWidget;
 
 namespace plimo::app {
 
+// The installed desktop entry's name without ".desktop": a Wayland compositor matches the window
+// to its launcher (and icon) by it.
+inline constexpr char kDesktopFileName[] = "jp.ktw.Plimo";
+
 // True when the whole command line (the arguments after the program name, joined by blanks)
 // is "/DEL" in any mix of case.
 bool IsCleanupCommandLine(const QStringList& arguments);

@@ -24,10 +24,12 @@ enum WinError : uint32_t {
   kErrorInsufficientBuffer = 122,
   kErrorInvalidName = 123,
   kErrorModNotFound = 126,
+  kErrorProcNotFound = 127,
   kErrorDirNotEmpty = 145,
   kErrorAlreadyExists = 183,
   kErrorBadExeFormat = 193,
   kErrorFilenameTooLong = 206,
+  kErrorDllInitFailed = 1114,
   kErrorResourceTypeNotFound = 1813,
   kErrorResourceNameNotFound = 1814,
 };

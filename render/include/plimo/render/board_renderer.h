@@ -155,6 +155,9 @@ class BoardRenderer {
 
   // The client area above the status line: margin, board, sunken edge, then the line if given.
   void ComposeClient(Surface& out, const LineRects* line = nullptr) const;
+  // The part of that image inside part (clipped to it) into out, sized to the clipped part: the
+  // front end paints in bands, so no copy of the whole client area is ever held.
+  void ComposeClientPart(Surface& out, const Rect& part, const LineRects* line = nullptr) const;
   Surface ComposeClient(const LineRects* line = nullptr) const;
 
   // State, read-only.

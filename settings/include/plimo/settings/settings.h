@@ -21,7 +21,6 @@ inline constexpr char kDefaultCgiName[] = "/ktw/regscore.cgi";
 struct FrameMetrics {
   int32_t cxFrame = 0, cyFrame = 0;  // sizing border
   int32_t cyCaption = 0;
-  int32_t cyMenu = 0;
   int32_t cxMin = 0, cyMin = 0;      // smallest window the desktop allows
 };
 
