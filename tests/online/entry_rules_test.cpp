@@ -68,7 +68,7 @@ TEST(ValidateEntry, ChecksInOrder) {
        {false, EntryField::Comment, kMsgInvalidCharacter}},
       {"mail the code page cannot hold", With([](auto& e) { e.mail = "\xF0\x9F\x98\x80"; }), 50000, kJapanese,
        {false, EntryField::Mail, kMsgInvalidCharacter}},
-      // Page 932 takes these one way only: "Yen¥" would reach the server as "Yen\\".
+      // Page 932 takes these one way only: "Yen¥" would reach the server as "Yen\".
       {"name with a yen sign", With([](auto& e) { e.name = "Yen\xC2\xA5"; }), 50000, kJapanese,
        {false, EntryField::Name, kMsgInvalidCharacter}},
       {"comment with a wave dash", With([](auto& e) { e.comment = "a\xE3\x80\x9C" "b"; }), 50000, kJapanese,
