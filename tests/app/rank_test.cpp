@@ -276,6 +276,10 @@ TEST_F(RankWindowTest, NameWithCharactersTheCodePageCannotKeepIsRefused) {
         EXPECT_TRUE(note->isVisible());
         EXPECT_EQ(note->text(), QString::fromUtf8("Cannot be stored: ") + QString::fromUtf8(r.named));
         EXPECT_EQ(CellText(d, kRows[0].name), QString::fromUtf8(r.typed)) << "the row shows what is typed";
+        // With PLIMO_SHOT_DIR set, the dialog with its note is saved for a person to look at.
+        if (const QString shots = qEnvironmentVariable("PLIMO_SHOT_DIR"); !shots.isEmpty()) {
+          d.grab().save(shots + QStringLiteral("/rank-note-%1.png").arg(run.language, 4, 16, QChar('0')));
+        }
         Button(d, "1")->click();
         EXPECT_TRUE(d.isVisible()) << "OK must not store it";
         EXPECT_EQ(d.focusWidget(), name);

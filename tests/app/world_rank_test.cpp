@@ -460,6 +460,10 @@ TEST_F(WorldRankTest, CharactersTheCodePageCannotKeepAreNamedBesideTheirBox) {
       d.Type(c.field, QString::fromUtf8(c.typed));
       EXPECT_TRUE(note->isVisible());
       EXPECT_EQ(note->text(), QString::fromUtf8("Cannot be stored: ") + QString::fromUtf8(c.named));
+      // With PLIMO_SHOT_DIR set, the dialog with its note is saved for a person to look at.
+      if (const QString shots = qEnvironmentVariable("PLIMO_SHOT_DIR"); !shots.isEmpty()) {
+        d.Control(kOk)->window()->grab().save(shots + QStringLiteral("/world-note-%1.png").arg(c.note));
+      }
       d.Click(kOk);
       EXPECT_TRUE(d.Open());
       EXPECT_EQ(d.Focus(), d.Control(c.field));
