@@ -150,12 +150,8 @@ int Add(const Args& args) {
       const uint32_t codePage = NameCodePage();
       const std::string& typed = args[++i];
       // The ranking dialog refuses a name it would store as other characters, and so does this.
-      const auto outside = platform::CharactersOutsideCodePage(typed, codePage);
-      if (!outside.empty()) {
-        std::string listed;
-        for (const auto& c : outside) listed += (listed.empty() ? "" : " ") + c;
-        return Report(kExitRefused, "rank add", {}, InvalidCharacterText(),
-                      "--name has " + listed + ", which code page " + std::to_string(codePage) + " cannot keep");
+      if (const std::string reason = OutsideCodePageReason("--name", typed, codePage); !reason.empty()) {
+        return Report(kExitRefused, "rank add", {}, InvalidCharacterText(), reason);
       }
       name = NormalizeName(platform::Utf8ToCodePage(typed, codePage), codePage);
     } else if (path.empty() && !a.starts_with("--")) {

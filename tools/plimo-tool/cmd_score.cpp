@@ -218,13 +218,9 @@ const std::string& FieldText(const EntryTexts& entry, EntryField field) {
 
 // Names the characters the code page cannot keep, when those are what the game refuses.
 std::string InvalidCharacterReason(const std::string& option, const std::string& text, uint32_t codePage) {
-  const auto outside = platform::CharactersOutsideCodePage(text, codePage);
-  if (outside.empty()) {
-    return option + " has a character the game does not send in code page " + std::to_string(codePage);
-  }
-  std::string listed;
-  for (const auto& c : outside) listed += (listed.empty() ? "" : " ") + c;
-  return option + " has " + listed + ", which code page " + std::to_string(codePage) + " cannot keep";
+  std::string reason = OutsideCodePageReason(option, text, codePage);
+  if (reason.empty()) reason = option + " has a character the game does not send in code page " + std::to_string(codePage);
+  return reason;
 }
 
 // The body the game would send, or the exit status when the game would refuse the entry.
