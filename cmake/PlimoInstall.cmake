@@ -103,8 +103,10 @@ Includes the Japanese language library, a wallpaper library, plimo-tool and
 the desktop entry. Fast times can be sent to a world-ranking server.")
 # Japanese menus and dialogs need a font with Japanese glyphs; Qt needs its platform plugins. The
 # HTTP library is opened only when a score is sent, so the binaries do not name it.
-set(CPACK_DEBIAN_PLIMO_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PLIMO_PACKAGE_RECOMMENDS "libcurl4 | libcurl3-gnutls")
+# Qt's own translations make its standard dialogs speak the interface language. The sound libraries
+# are opened at the first misclick too, and the X bell stands in when they are missing.
+set(CPACK_DEBIAN_PLIMO_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PLIMO_PACKAGE_RECOMMENDS "libcurl4 | libcurl3-gnutls, libcanberra0, libcanberra-pulse, libpulse0, sound-theme-freedesktop")
 
 set(CPACK_DEBIAN_PLIMO-RANKD_PACKAGE_NAME plimo-rankd)
 set(CPACK_DEBIAN_PLIMO-RANKD_PACKAGE_SECTION net)

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcurl4
   libboost-dev libsqlite3-dev libpqxx-dev postgresql nginx systemd
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n
+  libcanberra-dev libcanberra-pulse libpulse-dev sound-theme-freedesktop pulseaudio pulseaudio-utils
   desktop-file-utils appstream man-db
   dpkg-dev file xvfb xauth
 )

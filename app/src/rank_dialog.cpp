@@ -1,5 +1,7 @@
 #include "rank_dialog.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +18,7 @@
 #include "plimo/settings/settings.h"
 #include "rank_messages.h"
 #include "template_dialog.h"
+#include "text_box_notes.h"
 
 namespace plimo::app {
 namespace {
@@ -46,6 +49,11 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), stat
 
 void SetCellText(TemplateDialog& box, int id, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(box.Control(id))) label->setText(text);
+}
+
+// Name cells are narrower than the longest names: those end with an ellipsis and show whole as a tooltip.
+void SetNameCell(TemplateDialog& box, int id, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(box.Control(id))) SetElidedCellText(*label, text);
 }
 
 // The new row stands out: dark red text on the tooltip background.
@@ -92,7 +100,7 @@ class RankDialog {
         ranking::ChooseDatePicture(context_.userLanguage, context_.resourceLanguage, tablePicture, localePicture);
     for (int k = 0; k < ranking::kRankedSlots; ++k) {
       const ranking::RankRecord& r = file_.Slots[k];
-      SetCellText(box_, kRowCells[k].name, FromUtf8(platform::CodePageToUtf8(r.Name(), codePage_)));
+      SetNameCell(box_, kRowCells[k].name, FromUtf8(platform::CodePageToUtf8(r.Name(), codePage_)));
       SetCellText(box_, kRowCells[k].record, FromUtf8(ranking::RecordTimeText(r.timeMs)));
       SetCellText(box_, kRowCells[k].dateTime,
                   FromUtf8(ranking::RecordDateTimeText(r.when, picture, context_.dateNames)));
@@ -105,15 +113,22 @@ class RankDialog {
       if (auto* edit = qobject_cast<QLineEdit*>(box_.Control(kNameEdit))) {
         edit->show();
         edit->setMaxLength(kNameEditLimit);
-        // Typing shows in the new row at once.
-        QObject::connect(edit, &QLineEdit::textChanged, &box_,
-                         [this](const QString& text) { SetCellText(box_, kRowCells[row_].name, text); });
+        // Typing shows in the new row at once, and a character the rank file cannot keep is named
+        // beside the box.
+        QObject::connect(edit, &QLineEdit::textChanged, &box_, [this](const QString& text) {
+          SetNameCell(box_, kRowCells[row_].name, text);
+          NameStorable(text);
+        });
         // The stored name holds at most 32 bytes of the code page: longer input is cut back.
         QObject::connect(edit, &QLineEdit::textEdited, &box_,
                          [this, edit](const QString& text) { FitName(*edit, text); });
         edit->setText(FromUtf8(context_.settings.UserName));
         FitName(*edit, edit->text());
+        NameStorable(edit->text());
         edit->setFocus();
+        // A Japanese player types the name through the input method: ask for it to open. Qt offers
+        // no way to switch an input method's mode, so this is a request the platform may ignore.
+        if (context_.userLanguage == platform::kLanguageJapanese) QGuiApplication::inputMethod()->show();
       }
     }
     Trace("CRankDlg::OnInitDialog() Exit");
@@ -129,6 +144,13 @@ class RankDialog {
     edit.setCursorPosition(std::min(cursor, static_cast<int>(edit.text().size())));
   }
 
+  // True when every character of text comes back unchanged from the code page; otherwise the note
+  // beside the box names the others.
+  bool NameStorable(const QString& text) {
+    return UpdateRefusedNote(qobject_cast<QLabel*>(box_.Control(ids::kCtlRankNameNote)),
+                             context_.String(ids::kStrCannotBeStored), text, codePage_);
+  }
+
   void OnOK() {
     Trace("CRankDlg::OnOK() Start");
     if (!HasNewEntry()) {
@@ -138,7 +160,14 @@ class RankDialog {
     }
     ranking::RankRecord entry = file_.Slots[row_];
     QString typed;
-    if (auto* edit = qobject_cast<QLineEdit*>(box_.Control(kNameEdit))) typed = edit->text();
+    auto* edit = qobject_cast<QLineEdit*>(box_.Control(kNameEdit));
+    if (edit) typed = edit->text();
+    // A name the rank file would keep as other characters is not stored: the note says which.
+    if (!NameStorable(typed)) {
+      if (edit) edit->setFocus();
+      Trace("CRankDlg::OnOK() Exit");
+      return;
+    }
     const QByteArray utf8 = typed.toUtf8();
     const ranking::TypedName name =
         ranking::TakeTypedName(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), codePage_);

@@ -15,6 +15,7 @@
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
 #include "plimo/settings/window_position.h"
+#include "interface_language.h"
 
 namespace plimo::app {
 namespace ids = resources;
@@ -144,6 +145,7 @@ void PrepareContext(AppContext& context, settings::RegBackend& store, diag::Trac
   context.title = context.String(ids::kStrAppTitle);
   const auto* current = platform::CurrentResourceModule();
   context.resourceLanguage = current ? resources::ResourceLanguageId(*current) : 0;
+  UseInterfaceLanguage(context.resourceLanguage);
   context.versionText = VersionText(context.String(ids::kStrDatePattern));
   context.dateNames = LocaleDateNames();
   context.icon = ProgramIcon();

@@ -21,6 +21,7 @@
 #include "plimo/platform/system.h"
 #include "plimo/resources/resource_ids.h"
 #include "plimo/settings/settings.h"
+#include "text_box_notes.h"
 
 namespace plimo::app {
 namespace {
@@ -123,6 +124,26 @@ void CWorldRankDlg::OnInitDialog() {
   LimitText(kCommentField, 80);
   LimitText(kMailField, 64);
   LimitText(kHomePageField, 64);
+  NoteRefused(kNameField, ids::kCtlWorldNameNote);
+  NoteRefused(kCommentField, ids::kCtlWorldCommentNote);
+  NoteRefused(kMailField, ids::kCtlWorldMailNote);
+  NoteRefused(kHomePageField, ids::kCtlWorldHomePageNote);
+}
+
+// The note beside a box names the characters the form could only send as others, while they are typed.
+void CWorldRankDlg::NoteRefused(int fieldId, int noteId) {
+  QWidget* field = Control(fieldId);
+  auto* note = qobject_cast<QLabel*>(Control(noteId));
+  if (field == nullptr || note == nullptr) return;
+  const auto update = [this, field, note] {
+    UpdateRefusedNote(note, context_.String(ids::kStrCannotBeStored), Utf8(TextOf(field)), codePage_);
+  };
+  if (auto* line = qobject_cast<QLineEdit*>(field)) {
+    QObject::connect(line, &QLineEdit::textChanged, &dialog_, update);
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(field)) {
+    QObject::connect(lines, &QPlainTextEdit::textChanged, &dialog_, update);
+  }
+  update();
 }
 
 void CWorldRankDlg::PutTexts() {

@@ -57,6 +57,7 @@ class CWorldRankDlg {
   void PutTexts();
   void TakeTexts();
   void LimitText(int id, size_t limit);
+  void NoteRefused(int fieldId, int noteId);
   void ShowMessage(const QString& text);
 
   TemplateDialog dialog_;

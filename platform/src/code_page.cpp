@@ -18,6 +18,14 @@ size_t Utf8SequenceLength(unsigned char lead) {
   return 1;
 }
 
+// One complete sequence: a lead byte followed by as many continuation bytes as it announces.
+bool IsWholeUtf8Character(std::string_view c) {
+  const auto lead = static_cast<unsigned char>(c.front());
+  if (lead >= 0x80 && Utf8SequenceLength(lead) == 1) return false;
+  if (c.size() != Utf8SequenceLength(lead)) return false;
+  return std::all_of(c.begin() + 1, c.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; });
+}
+
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -86,7 +94,9 @@ std::string Utf8ToCodePage(std::string_view utf8, uint32_t codePage) {
   return out;
 }
 
-std::optional<std::string> Utf8ToCodePageExact(std::string_view utf8, uint32_t codePage) {
+namespace {
+
+std::optional<std::string> ConvertStrictly(std::string_view utf8, uint32_t codePage) {
   std::string out;
   Converter c(IconvName(codePage), "UTF-8");
   if (!c.Valid()) {
@@ -97,6 +107,29 @@ std::optional<std::string> Utf8ToCodePageExact(std::string_view utf8, uint32_t c
   }
   if (!c.Run(utf8, out, [](unsigned char, size_t, std::string&) { return size_t{0}; })) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCodePageExact(std::string_view utf8, uint32_t codePage) {
+  auto bytes = ConvertStrictly(utf8, codePage);
+  if (!bytes || CodePageToUtf8(*bytes, codePage) != utf8) return std::nullopt;
+  return bytes;
+}
+
+std::vector<std::string> CharactersOutsideCodePage(std::string_view utf8, uint32_t codePage) {
+  std::vector<std::string> outside;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t width = std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    const std::string_view character = utf8.substr(i, width);
+    i += width;
+    if (Utf8ToCodePageExact(character, codePage)) continue;
+    // A malformed sequence is shown as the replacement character, as the screen would show it.
+    const bool wellFormed = IsWholeUtf8Character(character);
+    std::string shown = wellFormed ? std::string(character) : std::string("\xEF\xBF\xBD");
+    if (std::find(outside.begin(), outside.end(), shown) == outside.end()) outside.push_back(std::move(shown));
+  }
+  return outside;
 }
 
 std::string CodePageToUtf8(std::string_view bytes, uint32_t codePage) {

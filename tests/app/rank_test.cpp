@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -240,6 +241,81 @@ TEST_F(RankWindowTest, NameTooLongForTheCodePageIsCutAtACharacter) {
   RankFile f;
   ASSERT_EQ(f.Read(RankPath()), ranking::kRankOk);
   EXPECT_EQ(f.Slots[0].Name(), std::string(32, '\xE9'));
+}
+
+// A name the rank file would keep as other characters: the note beside the box names them, and OK
+// stores nothing until the name can be kept as typed.
+TEST_F(RankWindowTest, NameWithCharactersTheCodePageCannotKeepIsRefused) {
+  struct Refused {
+    const char* typed;
+    const char* named;
+  };
+  const struct {
+    uint16_t language;
+    std::vector<Refused> refused;
+    const char* accepted;
+    std::string stored;
+  } runs[] = {
+      {0x0411,
+       {{"Yen¥", "¥"}, {"‾", "‾"}, {"〜花子〜", "〜"}, {"A−B", "−"}, {"A—B", "—"}, {"A‖B", "‖"}, {"5¢", "¢"},
+        {"¬x", "¬"}, {"Łukasz Żółw", "Ł Ż ó ł"}},
+       "花子～", "\x89\xD4\x8E\x71\x81\x60"},
+      {0x0409, {{"Łukasz Żółw", "Ł Ż ł"}, {"山田", "山 田"}}, "Lukasz Zólw", "Lukasz Z\xF3lw"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.language);
+    OpenWindow();
+    context_->userLanguage = run.language;
+    OnNextModal answer([&](QDialog& d) {
+      QLineEdit* name = Edit(d, "1006");
+      auto* note = d.findChild<QLabel*>("1350");
+      ASSERT_NE(note, nullptr);
+      for (const auto& r : run.refused) {
+        SCOPED_TRACE(r.typed);
+        name->setText(QString::fromUtf8(r.typed));
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QString::fromUtf8("Cannot be stored: ") + QString::fromUtf8(r.named));
+        EXPECT_EQ(CellText(d, kRows[0].name), QString::fromUtf8(r.typed)) << "the row shows what is typed";
+        // With PLIMO_SHOT_DIR set, the dialog with its note is saved for a person to look at.
+        if (const QString shots = qEnvironmentVariable("PLIMO_SHOT_DIR"); !shots.isEmpty()) {
+          d.grab().save(shots + QStringLiteral("/rank-note-%1.png").arg(run.language, 4, 16, QChar('0')));
+        }
+        Button(d, "1")->click();
+        EXPECT_TRUE(d.isVisible()) << "OK must not store it";
+        EXPECT_EQ(d.focusWidget(), name);
+      }
+      EXPECT_FALSE(std::filesystem::exists(RankPath()));
+      name->setText(QString::fromUtf8(run.accepted));
+      EXPECT_FALSE(note->isVisible());
+      Button(d, "1")->click();
+    });
+    PlayCleanGame();
+    ASSERT_TRUE(answer.Seen());
+    RankFile f;
+    ASSERT_EQ(f.Read(RankPath()), ranking::kRankOk);
+    EXPECT_EQ(f.Slots[0].Name(), run.stored);
+    std::filesystem::remove(RankPath());
+  }
+}
+
+TEST_F(RankWindowTest, LongNamesEndWithAnEllipsisAndShowWholeAsATooltip) {
+  OpenWindow();
+  const std::string longName(32, 'W');
+  StoreAt(RankPath(), {Rec(1'000, longName.c_str()), Rec(2'000, "Ann")});
+  OnNextModal answer([&](QDialog& d) {
+    auto* cell = d.findChild<QLabel*>(kRows[0].name);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->text().endsWith(QChar(0x2026))) << cell->text().toStdString();
+    EXPECT_TRUE(cell->text().startsWith("WWW"));
+    EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), cell->contentsRect().width());
+    EXPECT_EQ(cell->toolTip().toStdString(), longName);
+    auto* shortCell = d.findChild<QLabel*>(kRows[1].name);
+    EXPECT_EQ(shortCell->text(), "Ann");
+    EXPECT_TRUE(shortCell->toolTip().isEmpty());
+    Button(d, "1")->click();
+  });
+  Window().RunCommand(kCmdShowRank);
+  EXPECT_TRUE(answer.Seen());
 }
 
 TEST_F(RankWindowTest, FastCleanGameGoesOnToTheWindowsOwnOnlineBookkeeping) {

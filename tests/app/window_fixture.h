@@ -198,7 +198,7 @@ class WindowTest : public ::testing::Test {
 
     WindowServices services;
     services.messages = &messages_;
-    services.files = &files_;
+    services.files = realFiles_ ? static_cast<platform::qt::FileChooser*>(realFiles_) : &files_;
     services.colors = &colors_;
     services.ticks = &ticks_;
     services.random = &random_;
@@ -295,6 +295,7 @@ class WindowTest : public ::testing::Test {
   std::filesystem::path dir_;
   RecordingMessages messages_;
   ScriptedFiles files_;
+  platform::qt::FileChooser* realFiles_ = nullptr;  // set before OpenWindow to use real choosers
   ScriptedColors colors_;
   FakeTicks ticks_;
   engine::Random random_{20090816};

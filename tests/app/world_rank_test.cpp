@@ -1,6 +1,7 @@
 // The world ranking in the window: which finished times open the submission dialog, its checks and
 // messages, the exchange over a scripted HTTP layer, and the Register item across restarts.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -417,6 +418,62 @@ TEST_F(WorldRankTest, RefusedEntriesFocusTheirFieldAndKeepTheDialogOpen) {
       EXPECT_EQ(messages_.shown[0].text, c.message);
       EXPECT_EQ(messages_.shown[0].icon, MessageIcon::Warning);
     }
+  }
+  EXPECT_TRUE(poster_.Requests().empty());
+}
+
+// A character the form could only send as another is named beside its box as it is typed, and OK
+// refuses the entry. Page 932 takes eight characters one way only; a Polish name fits neither page.
+TEST_F(WorldRankTest, CharactersTheCodePageCannotKeepAreNamedBesideTheirBox) {
+  struct Case {
+    uint16_t language;
+    int field;
+    int note;
+    const char* typed;
+    const char* named;
+  };
+  const Case cases[] = {
+      {0x0411, kName, 1351, "Yen¥", "¥"},
+      {0x0411, kMail, 1353, "a‾b@c", "‾"},
+      {0x0411, kComment, 1352, "〜よろしく〜", "〜"},
+      {0x0411, kComment, 1352, "1−2", "−"},
+      {0x0411, kComment, 1352, "a—b", "—"},
+      {0x0411, kMail, 1353, "a‖b@c", "‖"},
+      {0x0411, kComment, 1352, "5¢", "¢"},
+      {0x0411, kMail, 1353, "¬@c", "¬"},
+      {0x0411, kName, 1351, "Łukasz Żółw", "Ł Ż ó ł"},
+      {0x0409, kName, 1351, "Łukasz Żółw", "Ł Ż ł"},
+      {0x0409, kComment, 1352, "Łukasz Żółw", "Ł Ż ł"},
+      {0x0409, kMail, 1353, "łukasz@example.org", "ł"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    OpenWindow(kStoredName);
+    messages_.shown.clear();
+    context_->userLanguage = c.language;
+    const DialogRun run = Finish(90000, [&](DialogDriver& d) {
+      auto* note = qobject_cast<QLabel*>(d.Control(c.note));
+      ASSERT_NE(note, nullptr);
+      EXPECT_FALSE(note->isVisible());
+      d.Click(kFemale);
+      d.Type(kMail, "m");
+      d.Type(c.field, QString::fromUtf8(c.typed));
+      EXPECT_TRUE(note->isVisible());
+      EXPECT_EQ(note->text(), QString::fromUtf8("Cannot be stored: ") + QString::fromUtf8(c.named));
+      // With PLIMO_SHOT_DIR set, the dialog with its note is saved for a person to look at.
+      if (const QString shots = qEnvironmentVariable("PLIMO_SHOT_DIR"); !shots.isEmpty()) {
+        d.Control(kOk)->window()->grab().save(shots + QStringLiteral("/world-note-%1.png").arg(c.note));
+      }
+      d.Click(kOk);
+      EXPECT_TRUE(d.Open());
+      EXPECT_EQ(d.Focus(), d.Control(c.field));
+      d.Type(c.field, "plain");
+      EXPECT_FALSE(note->isVisible()) << "the note goes with the character";
+      d.Click(kCancel);
+    });
+    EXPECT_TRUE(run.shown);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Contains invalid character.");
   }
   EXPECT_TRUE(poster_.Requests().empty());
 }

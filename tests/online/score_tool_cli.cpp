@@ -49,14 +49,22 @@ TEST(ScoreTool, Commands) {
        std::string("hush=") + kCode +
            "&sex=F&score=AB12YZ&ver=V2.12&engname=Tom%26nbsp%3B%26amp%3B%26nbsp%3BJerry&comment=%83%41"
            "&mailto=a%40b%2Ec\n"},
-      {"Japanese comment outside the Japanese code page", "score form " + kForm + " --comment 'ア'", "C", 2,
-       "plimo-tool score form: Contains invalid character.: --comment has a character the game does not send in "
-       "code page 1252\n"},
+      {"Japanese comment outside the Japanese code page", "score form " + kForm + " --comment 'ア'", "C", 1,
+       "plimo-tool score form: Contains invalid character.: --comment has ア, which code page 1252 cannot keep\n"},
+      // Page 932 takes the yen sign one way only: it would reach the server as a backslash.
+      {"name with a yen sign", std::string("score form --code ") + kCode + " --sex M --id A1 --name 'Yen¥' --mail m",
+       "ja_JP.UTF-8", 1,
+       "plimo-tool score form: Contains invalid character.: --name has ¥, which code page 932 cannot keep\n"},
+      {"Polish name", std::string("score form --code ") + kCode + " --sex M --id A1 --name 'Łukasz Żółw' --mail m",
+       "C", 1, "plimo-tool score form: Contains invalid character.: --name has Ł Ż ł, which code page 1252 cannot keep\n"},
+      {"mail and comment with one-way characters", "score form " + kForm + " --comment 'a〜b' --mail '¬@x'",
+       "ja_JP.UTF-8", 1,
+       "plimo-tool score form: Contains invalid character.: --comment has 〜, which code page 932 cannot keep\n"},
       {"double-byte name", std::string("score form --code ") + kCode + " --sex M --id A1 --name 'タロウ' --mail m",
-       "ja_JP.UTF-8", 2,
+       "ja_JP.UTF-8", 1,
        "plimo-tool score form: Contains invalid character.: --name has a character the game does not send in code "
        "page 932\n"},
-      {"home page with a tab", "score form " + kForm + " --homepage \"$(printf 'a\\tb')\"", "C", 2,
+      {"home page with a tab", "score form " + kForm + " --homepage \"$(printf 'a\\tb')\"", "C", 1,
        "plimo-tool score form: Contains invalid character.: --homepage has a character the game does not send in "
        "code page 1252\n"},
       {"empty mail", std::string("score form --code ") + kCode + " --sex M --id A1 --name n --mail ''", "C", 2,

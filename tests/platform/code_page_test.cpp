@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace plimo::platform {
 namespace {
 
@@ -35,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ToPageCase{"\xE5\xB1\xB1\xE7\x94\xB0", 932, "\x8E\x52\x93\x63", true},
                       ToPageCase{"\xE8\xA1\xA8", 932, "\x95\x5C", true},    // second byte is a backslash
                       ToPageCase{"\xC3\xA9t\xC3\xA9", 932, "?t?", false},   // no accented letters in 932
-                      ToPageCase{"\xF0\x9F\x98\x80 ok", 932, "? ok", false}));  // outside the BMP
+                      ToPageCase{"\xF0\x9F\x98\x80 ok", 932, "? ok", false},  // outside the BMP
+                      // Page 932 takes these one way only: they would come back as other characters.
+                      ToPageCase{"Yen\xC2\xA5", 932, "Yen\\", false},
+                      ToPageCase{"\xE3\x80\x9C", 932, "\x81\x60", false},  // wave dash
+                      ToPageCase{"\xE2\x80\x94", 932, "\x81\x5C", false},  // em dash
+                      ToPageCase{"\xC5\x81ukasz", 1252, "?ukasz", false}));
 
 struct ToUtf8Case {
   std::string bytes;
@@ -57,6 +65,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ToUtf8Case{"ab\x83", 932, "ab\xEF\xBF\xBD"},            // lead byte cut at the end
                       ToUtf8Case{"\xA1\xB1", 932, "\xEF\xBD\xA1\xEF\xBD\xB1"},  // half-width katakana
                       ToUtf8Case{std::string("a\0b", 3), 1252, std::string("a\0b", 3)}));
+
+struct OutsideCase {
+  const char* utf8;
+  uint32_t page;
+  std::vector<std::string> outside;
+};
+
+class Outside : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(Outside, NamesEveryCharacterThatDoesNotComeBack) {
+  const auto& c = GetParam();
+  EXPECT_EQ(CharactersOutsideCodePage(c.utf8, c.page), c.outside);
+  EXPECT_EQ(Utf8ToCodePageExact(c.utf8, c.page).has_value(), c.outside.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Outside,
+    ::testing::Values(
+        OutsideCase{"\xE5\xB1\xB1\xE7\x94\xB0 \xEF\xBD\x9E\xEF\xBC\x8D", 932, {}},  // full-width tilde and minus
+        OutsideCase{"Caf\xC3\xA9 \xE2\x82\xAC", 1252, {}},
+        // The eight characters page 932 takes one way only: ¥ ‾ 〜 − — ‖ ¢ ¬.
+        OutsideCase{"\xC2\xA5\xE2\x80\xBE\xE3\x80\x9C\xE2\x88\x92\xE2\x80\x94\xE2\x80\x96\xC2\xA2\xC2\xAC",
+                    932,
+                    {"\xC2\xA5", "\xE2\x80\xBE", "\xE3\x80\x9C", "\xE2\x88\x92", "\xE2\x80\x94",
+                     "\xE2\x80\x96", "\xC2\xA2", "\xC2\xAC"}},
+        // "Łukasz Żółw": the o with acute is in page 1252, the others are not.
+        OutsideCase{"\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w", 1252, {"\xC5\x81", "\xC5\xBB", "\xC5\x82"}},
+        OutsideCase{"\xC5\x81\xC5\x81\xC3\xB3", 932, {"\xC5\x81", "\xC3\xB3"}},  // each named once
+        OutsideCase{"a\xFF" "b\xE3\x82", 1252, {"\xEF\xBF\xBD"}}));  // malformed bytes
 
 TEST(CodePage, LanguageChoosesPage) {
   EXPECT_EQ(CodePageForLanguage(0x0411), 932u);

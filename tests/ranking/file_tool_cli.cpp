@@ -60,7 +60,6 @@ TEST(FileTool, NamesAreStoredInTheCodePageOfTheUsersLanguage) {
   };
   const Case cases[] = {
       {"en_US.UTF-8", "  Zoë  Ünal ", "Zo\xEB \xDCnal", "Zoë Ünal\n"},
-      {"en_US.UTF-8", "山田", "??", "??\n"},  // not in the Western page
       {"ja_JP.UTF-8", "山田　太郎", "\x8E\x52\x93\x63 \x91\xBE\x98\x59", "山田 太郎\n"},
   };
   for (const auto& c : cases) {
@@ -79,6 +78,42 @@ TEST(FileTool, NamesAreStoredInTheCodePageOfTheUsersLanguage) {
     ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
     ::pclose(pipe);
     EXPECT_TRUE(std::string(line).ends_with(c.shown)) << line;
+  }
+}
+
+// A name the rank file would keep as other characters is refused, the file left as it was.
+TEST(FileTool, AddRefusesNamesTheCodePageCannotKeep) {
+  struct Case {
+    const char* language;
+    const char* typed;
+    const char* listed;  // the characters the message names
+    const char* page;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "Łukasz Żółw", "Ł Ż ł", "1252"},
+      {"en_US.UTF-8", "山田", "山 田", "1252"},
+      {"ja_JP.UTF-8", "Łukasz Żółw", "Ł Ż ó ł", "932"},
+      // The eight characters page 932 takes one way only.
+      {"ja_JP.UTF-8", "Yen¥", "¥", "932"},
+      {"ja_JP.UTF-8", "a‾b", "‾", "932"},
+      {"ja_JP.UTF-8", "〜花子〜", "〜", "932"},
+      {"ja_JP.UTF-8", "A−B", "−", "932"},
+      {"ja_JP.UTF-8", "A—B", "—", "932"},
+      {"ja_JP.UTF-8", "A‖B", "‖", "932"},
+      {"ja_JP.UTF-8", "5¢", "¢", "932"},
+      {"ja_JP.UTF-8", "¬x", "¬", "932"},
+  };
+  ScratchDir dir;
+  const std::string rank = dir.Path("Plimo.prk");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const ToolRun run = plimo::testing::RunTool(
+        PLIMO_TOOL_PATH, "rank add '" + rank + "' --time 1000 --date '2024/01/01 00:00:00' --name '" + c.typed + "'",
+        std::string("env -u LC_ALL -u LC_MESSAGES LANG=") + c.language);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, std::string("plimo-tool rank add: Contains invalid character.: --name has ") + c.listed +
+                           ", which code page " + c.page + " cannot keep\n");
+    EXPECT_FALSE(std::filesystem::exists(rank));
   }
 }
 

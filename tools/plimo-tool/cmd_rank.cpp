@@ -14,6 +14,8 @@
 #include "plimo/ranking/rank_merge.h"
 #include "plimo/ranking/rank_names.h"
 #include "plimo/resources/language.h"
+#include "plimo/resources/program_module.h"
+#include "plimo/resources/resource_ids.h"
 
 namespace plimo::tool {
 namespace {
@@ -23,6 +25,10 @@ using namespace plimo::ranking;
 constexpr size_t kMaxTypedName = 32;  // what the ranking dialog's name box allows, in code-page bytes
 
 // Names are stored as bytes of the code page the game uses with the user's language.
+std::string InvalidCharacterText() {
+  return resources::ProgramModule().LoadString(resources::kMsgInvalidCharacter).value_or("Contains invalid character.");
+}
+
 uint32_t NameCodePage() { return platform::CodePageForLanguage(resources::UserDefaultLanguageId()); }
 
 constexpr const char* kShowUsage =
@@ -142,7 +148,12 @@ int Add(const Args& args) {
       }
     } else if (a == "--name" && hasValue) {
       const uint32_t codePage = NameCodePage();
-      name = NormalizeName(platform::Utf8ToCodePage(args[++i], codePage), codePage);
+      const std::string& typed = args[++i];
+      // The ranking dialog refuses a name it would store as other characters, and so does this.
+      if (const std::string reason = OutsideCodePageReason("--name", typed, codePage); !reason.empty()) {
+        return Report(kExitRefused, "rank add", {}, InvalidCharacterText(), reason);
+      }
+      name = NormalizeName(platform::Utf8ToCodePage(typed, codePage), codePage);
     } else if (path.empty() && !a.starts_with("--")) {
       path = a;
     } else if (a == "--time" || a == "--date" || a == "--name") {

@@ -210,6 +210,25 @@ const char* FieldOption(EntryField field) {
   return "";
 }
 
+const std::string& FieldText(const EntryTexts& entry, EntryField field) {
+  switch (field) {
+    case EntryField::UserName: return entry.userName;
+    case EntryField::Comment: return entry.comment;
+    case EntryField::Mail: return entry.mail;
+    case EntryField::HomePage: return entry.homePage;
+    case EntryField::Name:
+    case EntryField::None: break;
+  }
+  return entry.name;
+}
+
+// Names the characters the code page cannot keep, when those are what the game refuses.
+std::string InvalidCharacterReason(const std::string& option, const std::string& text, uint32_t codePage) {
+  std::string reason = OutsideCodePageReason(option, text, codePage);
+  if (reason.empty()) reason = option + " has a character the game does not send in code page " + std::to_string(codePage);
+  return reason;
+}
+
 // The body the game would send, or the exit status when the game would refuse the entry.
 int BodyOf(const char* command, const FormRequest& form, uint32_t codePage, std::string& body) {
   // A code that does not decode carries no time; only a decoded short time needs the sex Other.
@@ -219,9 +238,8 @@ int BodyOf(const char* command, const FormRequest& form, uint32_t codePage, std:
   if (!verdict.accepted) {
     const char* option = FieldOption(verdict.focus);
     if (verdict.message == kMsgInvalidCharacter) {
-      return Report(kExitCannotRun, command, {}, Text(kMsgInvalidCharacter, "Contains invalid character."),
-                    std::string(option) + " has a character the game does not send in code page " +
-                        std::to_string(codePage));
+      return Report(kExitRefused, command, {}, Text(kMsgInvalidCharacter, "Contains invalid character."),
+                    InvalidCharacterReason(option, FieldText(form.entry, verdict.focus), codePage));
     }
     if (verdict.message == kMsgInvalidSex) {
       return Report(kExitCannotRun, command, {}, Text(kMsgInvalidSex, "Invalid sex. (Impossible time for that sex)"),

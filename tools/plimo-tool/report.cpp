@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "plimo/platform/code_page.h"
 #include "plimo/platform/win_error.h"
 #include "plimo/ranking/rank_file.h"
 #include "plimo/ranking/rank_format.h"
@@ -87,6 +88,14 @@ int ReportRankFailure(std::string_view command, std::string_view file, int resul
   const std::string reason = access ? ErrorReason(static_cast<uint32_t>(detail)) : RankReasonText(detail);
   return Report(access ? kExitCannotRun : kExitRefused, command, file, ranking::RankMessageText(result, detail),
                 reason);
+}
+
+std::string OutsideCodePageReason(std::string_view option, std::string_view text, uint32_t codePage) {
+  const auto outside = platform::CharactersOutsideCodePage(text, codePage);
+  if (outside.empty()) return {};
+  std::string listed;
+  for (const auto& c : outside) listed += (listed.empty() ? "" : " ") + c;
+  return std::string(option) + " has " + listed + ", which code page " + std::to_string(codePage) + " cannot keep";
 }
 
 }  // namespace plimo::tool

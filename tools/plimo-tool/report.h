@@ -32,6 +32,10 @@ int UsageError(std::string_view command, std::string_view message);
 // Plain words for a platform error number (2 "no such file", 5 "permission denied", ...).
 std::string ErrorReason(uint32_t error);
 
+// "OPTION has C C, which code page N cannot keep" for the characters of text that would not come back
+// unchanged from the code page; empty when there are none.
+std::string OutsideCodePageReason(std::string_view option, std::string_view text, uint32_t codePage);
+
 // A rank file result (2004 or 2005 with its detail) as the game words it, with the reason; status
 // 2 for an access error, 1 for a file that fails its checks.
 int ReportRankFailure(std::string_view command, std::string_view file, int result, int32_t detail);

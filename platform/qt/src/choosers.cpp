@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
 
 #include "plimo/platform/file_filter.h"
@@ -20,10 +21,27 @@ QStringList QtFilters(const QString& resourceFilter) {
   return result;
 }
 
+// Qt's choosers keep their folder history, last folder and custom colours in Qt's own per-user
+// settings file (QtProject.conf), read when a chooser opens and written when it closes. This program
+// keeps nothing between runs, so that file is pointed at a place no file can be made: reading finds
+// nothing and writing fails quietly. The program itself keeps its settings elsewhere.
+void KeepNoChooserMemory() {
+  static const bool done = [] {
+    const QString nowhere = QStringLiteral("/dev/null/plimo-keeps-no-chooser-memory");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 std::optional<QString> QtFileChooser::Choose(QWidget* parent, const FileChooserRequest& request) {
+  KeepNoChooserMemory();
   QFileDialog dialog(parent, request.title);
+  // The desktop's own chooser would keep a list of recent files of its own.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.save && request.overwritePrompt));
@@ -49,6 +67,7 @@ std::optional<QString> QtFileChooser::Choose(QWidget* parent, const FileChooserR
 std::optional<uint32_t> QtColorChooser::Choose(QWidget* parent, uint32_t initial) {
   const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
                      static_cast<int>((initial >> 16) & 0xFF));
+  KeepNoChooserMemory();
   const QColor chosen = QColorDialog::getColor(start, parent);
   if (!chosen.isValid()) return std::nullopt;
   return static_cast<uint32_t>(chosen.red()) | (static_cast<uint32_t>(chosen.green()) << 8) |

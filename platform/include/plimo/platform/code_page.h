@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plimo::platform {
 
@@ -20,8 +21,14 @@ uint32_t CodePageForLanguage(uint16_t languageId);
 // becomes one '?', as the system's own conversion does with its default character.
 std::string Utf8ToCodePage(std::string_view utf8, uint32_t codePage);
 
-// The same, but nothing when any character cannot be held exactly.
+// The same, but nothing unless every character comes back unchanged from the code page. Page 932
+// takes some characters one way only (the yen sign becomes a backslash, the wave dash a full-width
+// tilde): such text is refused as well, since it would be stored as other characters.
 std::optional<std::string> Utf8ToCodePageExact(std::string_view utf8, uint32_t codePage);
+
+// The characters of utf8 (each as UTF-8, in order of first appearance, each once) that do not come
+// back unchanged from the code page; a malformed sequence counts as U+FFFD.
+std::vector<std::string> CharactersOutsideCodePage(std::string_view utf8, uint32_t codePage);
 
 // Code-page bytes to UTF-8. A byte (or a cut double-byte pair) that does not decode becomes U+FFFD.
 std::string CodePageToUtf8(std::string_view bytes, uint32_t codePage);

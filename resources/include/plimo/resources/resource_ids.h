@@ -37,6 +37,14 @@ inline constexpr uint16_t kMsgServerMessage = 2015;
 inline constexpr uint16_t kMsgGameFileAccessError = 2016;
 inline constexpr uint16_t kMsgGameFileIllegalData = 2017;
 
+// Text boxes that refuse characters the code page cannot keep: the note beside each box.
+inline constexpr uint16_t kStrCannotBeStored = 3100;
+inline constexpr uint16_t kCtlRankNameNote = 1350;
+inline constexpr uint16_t kCtlWorldNameNote = 1351;
+inline constexpr uint16_t kCtlWorldCommentNote = 1352;
+inline constexpr uint16_t kCtlWorldMailNote = 1353;
+inline constexpr uint16_t kCtlWorldHomePageNote = 1354;
+
 // Menus, accelerators, pictures, version.
 inline constexpr uint16_t kAcceleratorsMain = 104;
 inline constexpr uint16_t kMenuMain = 105;

@@ -33,13 +33,14 @@ class ColorChooser {
   virtual std::optional<uint32_t> Choose(QWidget* parent, uint32_t initial) = 0;
 };
 
-// QFileDialog, first filter selected, nothing remembered between calls.
+// Qt's own QFileDialog, first filter selected, nothing remembered between calls or between runs
+// (no history, no last folder, in Qt's settings file or anywhere).
 class QtFileChooser final : public FileChooser {
  public:
   std::optional<QString> Choose(QWidget* parent, const FileChooserRequest& request) override;
 };
 
-// QColorDialog.
+// QColorDialog; its custom colours are not kept between runs either.
 class QtColorChooser final : public ColorChooser {
  public:
   std::optional<uint32_t> Choose(QWidget* parent, uint32_t initial) override;

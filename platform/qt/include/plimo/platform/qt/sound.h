@@ -1,16 +1,19 @@
-// The two signals the game makes: the desktop bell and a short tone.
+// The two signals of a misclick: the desktop's sound-theme event and a short tone.
 #pragma once
 
 namespace plimo::platform::qt {
 
-// The desktop's notification bell.
+// The sound theme's "bell" event through the desktop's sound server; the X bell where no server
+// answers. Returns at once.
 void MessageBeep();
 
-// A tone of the given frequency and length; where no tone generator is reachable, the bell,
-// followed by a pause of the same length so the rhythm of play stays the same.
+// A sine tone of the given frequency and length through the sound server, returning when it has
+// played; where no server answers, the X bell and a pause of the same length. The window keeps
+// painting meanwhile, and mouse and keyboard input that arrives is dropped.
 void Beep(unsigned frequencyHz, unsigned durationMs);
 
-// Blocks the calling thread, as the misclick signal's pause does.
+// Waits the given time as the misclick signal's pause does: the window keeps painting and its
+// timers run, but mouse and keyboard input that arrives meanwhile is dropped, not kept for later.
 void Sleep(unsigned durationMs);
 
 }  // namespace plimo::platform::qt

@@ -1,0 +1,92 @@
+#include "sound_server.h"
+
+#include <canberra.h>
+#include <dlfcn.h>
+#include <pulse/simple.h>
+
+#include <mutex>
+
+namespace plimo::platform::qt {
+namespace {
+
+// A function of a library opened with dlopen, typed after its declaration in the header; true when found.
+template <typename Pointer>
+bool Load(Pointer& function, void* library, const char* name) {
+  function = library ? reinterpret_cast<Pointer>(dlsym(library, name)) : nullptr;
+  return function != nullptr;
+}
+
+struct Canberra {
+  decltype(&ca_context_create) create = nullptr;
+  decltype(&ca_context_change_props) changeProps = nullptr;
+  decltype(&ca_context_play) play = nullptr;
+  ca_context* context = nullptr;  // kept for the whole run: destroying it would cut a sound short
+};
+
+Canberra* OpenCanberra() {
+  static Canberra canberra;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
+    bool ok = true;
+    ok = Load(canberra.create, library, "ca_context_create") && ok;
+    ok = Load(canberra.changeProps, library, "ca_context_change_props") && ok;
+    ok = Load(canberra.play, library, "ca_context_play") && ok;
+    if (!ok) return;
+    ca_context* context = nullptr;
+    if (canberra.create(&context) != CA_SUCCESS) return;
+    canberra.changeProps(context, CA_PROP_APPLICATION_NAME, "Plimo", nullptr);
+    canberra.context = context;
+  });
+  return canberra.context ? &canberra : nullptr;
+}
+
+struct PulseSimple {
+  decltype(&pa_simple_new) create = nullptr;
+  decltype(&pa_simple_write) write = nullptr;
+  decltype(&pa_simple_drain) drain = nullptr;
+  decltype(&pa_simple_free) free = nullptr;
+};
+
+const PulseSimple* OpenPulseSimple() {
+  static PulseSimple pulse;
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] {
+    void* library = dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_LOCAL);
+    bool ok = true;
+    ok = Load(pulse.create, library, "pa_simple_new") && ok;
+    ok = Load(pulse.write, library, "pa_simple_write") && ok;
+    ok = Load(pulse.drain, library, "pa_simple_drain") && ok;
+    ok = Load(pulse.free, library, "pa_simple_free") && ok;
+    ready = ok;
+  });
+  return ready ? &pulse : nullptr;
+}
+
+}  // namespace
+
+bool PlayThemeEvent(const char* eventId) {
+  Canberra* canberra = OpenCanberra();
+  if (!canberra) return false;
+  // Playing opens the context (connects to the sound server) when it is not open yet, so a server
+  // that starts later is found at the next sound.
+  return canberra->play(canberra->context, 0, CA_PROP_EVENT_ID, eventId, CA_PROP_EVENT_DESCRIPTION,
+                        "Tiles of different kinds", nullptr) == CA_SUCCESS;
+}
+
+bool PlaySamples(const std::vector<int16_t>& samples, unsigned sampleRate) {
+  const PulseSimple* pulse = OpenPulseSimple();
+  if (!pulse) return false;
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, sampleRate, 1};
+  int error = 0;
+  pa_simple* stream =
+      pulse->create(nullptr, "Plimo", PA_STREAM_PLAYBACK, nullptr, "Tiles of different kinds", &spec, nullptr, nullptr, &error);
+  if (!stream) return false;
+  const bool played = pulse->write(stream, samples.data(), samples.size() * sizeof(int16_t), &error) == 0 &&
+                      pulse->drain(stream, &error) == 0;
+  pulse->free(stream);
+  return played;
+}
+
+}  // namespace plimo::platform::qt
