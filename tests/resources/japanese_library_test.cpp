@@ -3,6 +3,7 @@
 // key texts, mnemonic letters), and its texts must fit their controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -29,13 +30,24 @@ const platform::ResourceModule& Japanese() {
 
 const platform::ResourceContents& Contents(const platform::ResourceModule& module) { return module.Contents(); }
 
-// printf conversions in order, "%%" left out: "%d' %02d" -> {"%d", "%02d"}.
+// printf conversions in order, "%%" left out: "%d' %02d" -> {"%d", "%02d"}; then the numbered places
+// of texts filled by QString::arg ("%1", "%2"), sorted, as a translation may put them in any order.
 std::vector<std::string> Conversions(const std::string& text) {
   std::vector<std::string> out;
+  std::vector<std::string> places;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') continue;
     if (i + 1 < text.size() && text[i + 1] == '%') {
       ++i;
+      continue;
+    }
+    size_t digits = i + 1;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (digits > i + 1 && text[i + 1] != '0' &&
+        (digits == text.size() || std::strchr("-+ #.lhzdiouxXeEfgGcsp", text[digits]) == nullptr ||
+         text[digits] == ' ')) {
+      places.push_back(text.substr(i, digits - i));
+      i = digits - 1;
       continue;
     }
     size_t j = i + 1;
@@ -43,6 +55,8 @@ std::vector<std::string> Conversions(const std::string& text) {
     out.push_back(text.substr(i, j + 1 - i));
     i = j;
   }
+  std::sort(places.begin(), places.end());
+  out.insert(out.end(), places.begin(), places.end());
   return out;
 }
 

@@ -1,0 +1,45 @@
+// Help > How to Play (F1): the rules with a drawn example, the keys, what marks a time, the
+// rankings, saved games and where the files live, all in the interface language.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QStringList>
+
+#include "board_speech.h"
+
+namespace plimo::app {
+
+struct HelpContent {
+  StringLookup text;
+  QStringList files;  // settings file, rank file, data folder: the places of the files section
+  QImage tiles;       // a tile strip (72 upright and turned pictures in a row) for the example
+  QSize tileSize;     // one picture of the strip
+  QColor line;        // the joining line's colour
+  QColor background;
+};
+
+// A window of its own beside the game: it does not stop play, and F1 brings it back to the front.
+class HelpWindow final : public QDialog {
+ public:
+  HelpWindow(QWidget* parent, const HelpContent& content);
+};
+
+// The example: two East Winds in the top row with tiles between and below them, joined up through
+// the ring above the board: three segments, two turns.
+class HelpExample final : public QWidget {
+ public:
+  HelpExample(QWidget* parent, const HelpContent& content);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage tiles_;
+  QSize tile_;
+  QColor line_;
+  QColor background_;
+};
+
+}  // namespace plimo::app
