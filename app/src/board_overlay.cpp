@@ -6,14 +6,16 @@
 namespace plimo::app {
 
 void PaintCursor(QPainter& painter, const QRect& cell) {
-  const int ring = std::max(2, std::min(cell.width(), cell.height()) / 12);
+  const int ring = std::max(3, std::min(cell.width(), cell.height()) / 10);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(Qt::NoPen);
-  const QColor colours[] = {Qt::black, Qt::white, Qt::black};
+  const struct {
+    QColor colour;
+    int width;
+  } rings[] = {{Qt::black, std::max(2, ring / 2)}, {kCursorAccent, ring}, {Qt::black, 1}};
   QRect r = cell;
-  for (const QColor& c : colours) {
-    const int w = c == Qt::white ? ring : std::max(1, ring / 2);
+  for (const auto& [c, w] : rings) {
     painter.setBrush(c);
     // A frame of width w: four bands along the edges of r.
     painter.drawRect(QRect(r.left(), r.top(), r.width(), w));

@@ -17,8 +17,11 @@ struct BoardOverlay {
   QString pausedText;
 };
 
-// Rings of black, white and black around the inside of the cell: one of them stands out on any
-// tile face, highlight, colour or wallpaper, and no tile or line is drawn that way.
+// The cursor's middle ring; black rings on either side of it.
+inline const QColor kCursorAccent{255, 176, 0};
+
+// Rings of black, amber and black around the inside of the cell: one of them stands out on any
+// tile face, highlight, colour or wallpaper, and no tile, selection or line is drawn that way.
 void PaintCursor(QPainter& painter, const QRect& cell);
 void PaintOverlay(QPainter& painter, const QRect& client, const BoardOverlay& overlay);
 

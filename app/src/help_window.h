@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QStringList>
 
+class QTextBrowser;
+
 #include "board_speech.h"
 
 namespace plimo::app {
@@ -20,26 +22,18 @@ struct HelpContent {
 };
 
 // A window of its own beside the game: it does not stop play, and F1 brings it back to the front.
+// The texts stand in one document, which a screen reader reads from start to end.
 class HelpWindow final : public QDialog {
  public:
   HelpWindow(QWidget* parent, const HelpContent& content);
+  QTextBrowser* Document() const { return document_; }
+
+ private:
+  QTextBrowser* document_;
 };
 
 // The example: two East Winds in the top row with tiles between and below them, joined up through
 // the ring above the board: three segments, two turns.
-class HelpExample final : public QWidget {
- public:
-  HelpExample(QWidget* parent, const HelpContent& content);
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QImage tiles_;
-  QSize tile_;
-  QColor line_;
-  QColor background_;
-};
+QImage DrawHelpExample(const HelpContent& content);
 
 }  // namespace plimo::app

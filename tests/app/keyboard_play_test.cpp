@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBrowser>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 
+#include "board_overlay.h"
 #include "board_speech.h"
 #include "help_window.h"
 #include "modal_dialog.h"
@@ -39,6 +42,13 @@ void Shot(QWidget& widget, const QString& name) {
 QString AccessibleText(QObject* object, QAccessible::Text which) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
   return face ? face->text(which) : QString();
+}
+
+// Eight pixels from a point inwards.
+std::vector<QRgb> Line(const QImage& image, QPoint from, QPoint step) {
+  std::vector<QRgb> pixels;
+  for (int i = 0; i < 8; ++i) pixels.push_back(image.pixel(from + i * step));
+  return pixels;
 }
 
 QString ProgramString(int id) { return QString::fromStdString(ids::ProgramModule().LoadString(static_cast<uint16_t>(id)).value_or("")); }
@@ -335,22 +345,27 @@ TEST_F(KeyboardWindowTest, CursorShowsOnPlainColoursAndOnAWallpaper) {
     OpenWindow(b.stored);
     Key(Qt::Key_F2);
     for (int i = 0; i < 6; ++i) RemoveOnePair();
-    // On an empty cell, where only the background shows.
-    const engine::Cell empty{Data().History[0].col1, Data().History[0].row1};
+    // On an empty cell, where only the background shows: the one nearest the middle, where a
+    // wallpaper lies.
+    engine::Cell empty{Data().History[0].col1, Data().History[0].row1};
+    auto distance = [](engine::Cell c) { return std::abs(2 * c.col - 17) + 2 * std::abs(2 * c.row - 7); };
+    for (int k = 0; k <= Data().HistoryTop; ++k) {
+      const auto& h = Data().History[k];
+      for (const engine::Cell c : {engine::Cell{h.col1, h.row1}, engine::Cell{h.col2, h.row2}})
+        if (distance(c) < distance(empty)) empty = c;
+    }
     const QImage before = BoardImage().copy(CellRect(empty));
     MoveCursorTo(empty);
     const QImage with = BoardImage().copy(CellRect(empty));
     EXPECT_NE(with, before) << b.name;
-    // From each edge inwards: black, white, black, so one ring stands out on any background.
+    // From each edge inwards: black, amber, black, so one ring stands out on any background.
     const int midX = with.width() / 2;
     const int midY = with.height() / 2;
     const std::vector<std::vector<QRgb>> edges = {
-        {with.pixel(0, midY), with.pixel(1, midY), with.pixel(2, midY), with.pixel(3, midY), with.pixel(4, midY)},
-        {with.pixel(midX, 0), with.pixel(midX, 1), with.pixel(midX, 2), with.pixel(midX, 3), with.pixel(midX, 4)},
-        {with.pixel(with.width() - 1, midY), with.pixel(with.width() - 2, midY), with.pixel(with.width() - 3, midY),
-         with.pixel(with.width() - 4, midY), with.pixel(with.width() - 5, midY)}};
+        Line(with, {0, midY}, {1, 0}), Line(with, {midX, 0}, {0, 1}), Line(with, {with.width() - 1, midY}, {-1, 0}),
+        Line(with, {midX, with.height() - 1}, {0, -1})};
     const QRgb black = QColor(Qt::black).rgb();
-    const QRgb white = QColor(Qt::white).rgb();
+    const QRgb white = kCursorAccent.rgb();
     for (const auto& edge : edges) {
       EXPECT_EQ(edge[0], black) << b.name;
       const auto firstWhite = std::find(edge.begin(), edge.end(), white);
@@ -368,9 +383,9 @@ TEST_F(KeyboardWindowTest, HelpOpensWithF1AndFromTheMenuInTheInterfaceLanguage) 
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->windowTitle(), "How to Play Plimo");
-  QStringList texts;
-  for (const QLabel* label : help->findChildren<QLabel*>()) texts << label->text();
-  const QString all = texts.join("\n");
+  auto* document = help->findChild<QTextBrowser*>();
+  ASSERT_NE(document, nullptr);
+  const QString all = document->toPlainText();
   const std::string settingsFile = settings::SettingsStorePath();
   const std::string rankFile = RankPath();
   for (const std::string& part : {std::string("three straight segments"), std::string("F1 opens this help"),
@@ -379,9 +394,10 @@ TEST_F(KeyboardWindowTest, HelpOpensWithF1AndFromTheMenuInTheInterfaceLanguage) 
     EXPECT_TRUE(all.contains(QString::fromStdString(part))) << part;
   }
   EXPECT_FALSE(all.contains("%1"));
-  QWidget* example = help->findChild<QWidget*>("example");
-  ASSERT_NE(example, nullptr);
-  EXPECT_EQ(AccessibleText(example, QAccessible::Name).left(14), "Two East Winds");
+  // The drawn example, with its words for those who cannot see it.
+  const QVariant example = document->document()->resource(QTextDocument::ImageResource, QUrl("example:path"));
+  EXPECT_FALSE(example.value<QImage>().isNull());
+  EXPECT_TRUE(document->toHtml().contains("alt=\"Two East Winds joined round the outside ring"));
   help->resize(620, 900);
   Shot(*help, "help_en");
   help->close();
@@ -409,10 +425,10 @@ TEST(HelpWindow, JapaneseTextsComeFromTheLanguageLibrary) {
   content.background = QColor(0, 128, 64);
   HelpWindow help(nullptr, content);
   EXPECT_EQ(help.windowTitle(), "Plimo の遊び方");
-  QStringList texts;
-  for (const QLabel* label : help.findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains("ルール"));
-  EXPECT_TRUE(texts.join("\n").contains("/home/hanako/.local/share/Plimo/Plimo2.prk"));
+  const QString all = help.Document()->toPlainText();
+  EXPECT_TRUE(all.contains("ルール"));
+  EXPECT_TRUE(all.contains("/home/hanako/.local/share/Plimo/Plimo2.prk"));
+  EXPECT_TRUE(all.contains("外周を回って"));
   help.resize(620, 900);
   help.show();
   Shot(help, "help_ja");
