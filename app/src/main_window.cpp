@@ -77,6 +77,7 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   setCentralWidget(board_);
   // The board takes the keyboard focus, so a screen reader announces the cell under the cursor.
   board_->setFocusPolicy(Qt::StrongFocus);
+  board_->setFocus();
   board_->setAccessibleDescription(context_.String(ids::kStrBoardDescription));
   BuildMenus();
   BuildStatusBar();

@@ -147,6 +147,34 @@ TEST(JapaneseLibrary, MenusKeepCommandsFlagsKeysAndMnemonics) {
   }
 }
 
+// In each menu no two items share a mnemonic letter and no key is named twice; the Japanese menus
+// keep the same letters and keys (above), so this holds for them too.
+void ExpectDistinctMnemonics(const std::vector<platform::MenuItem>& items, std::vector<std::string>& keys,
+                             const std::string& where) {
+  std::vector<char> letters;
+  for (const auto& item : items) {
+    if (item.kind == platform::MenuItem::Kind::kSeparator) continue;
+    if (const char letter = Mnemonic(item.text); letter != 0) {
+      EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << where << ": " << item.text;
+      letters.push_back(letter);
+    }
+    if (const std::string key = KeyText(item.text); !key.empty()) {
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << where << ": " << item.text;
+      keys.push_back(key);
+    }
+    ExpectDistinctMnemonics(item.children, keys, where + " > " + item.text);
+  }
+}
+
+TEST(ProgramMenus, MnemonicsAndKeysDoNotClash) {
+  for (const uint16_t id : {uint16_t{105}, uint16_t{106}}) {
+    const auto menu = ProgramModule().LoadMenu(id);
+    ASSERT_TRUE(menu) << id;
+    std::vector<std::string> keys;
+    ExpectDistinctMnemonics(menu->items, keys, "menu " + std::to_string(id));
+  }
+}
+
 // A rough width in dialog units: a CJK character takes about two average Latin characters.
 int TextWidthUnits(const std::string& text) {
   int units = 0;
