@@ -7,7 +7,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "plimo/app/app_context.h"
+#include "plimo/platform/dib.h"
+#include "plimo/render/tile_metrics.h"
+#include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
+#include "plimo/settings/file_reg_backend.h"
 
 namespace plimo::app {
 namespace {
@@ -22,6 +27,11 @@ constexpr int kEastWind = 27;
 constexpr int kExampleKinds[kExampleRows][kExampleCols] = {{9, kEastWind, 19, 3, kEastWind, 33},
                                                           {14, 0, 22, 31, 5, 34}};
 
+QColor FromColorRef(uint32_t colorRef) {
+  return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                static_cast<int>((colorRef >> 16) & 0xFF));
+}
+
 QString Paragraphs(const QString& text) {
   QString html;
   for (const QString& line : text.split('\n')) html += "<p>" + line.toHtmlEscaped() + "</p>";
@@ -29,6 +39,25 @@ QString Paragraphs(const QString& text) {
 }
 
 }  // namespace
+
+HelpContent HelpContentOf(const AppContext& context) {
+  HelpContent content;
+  content.text = [&context](int id) { return context.String(id); };
+  content.files = {QString::fromStdString(settings::SettingsStorePath()),
+                   QString::fromStdString(context.settings.RankFileName), QString::fromStdString(context.dataDir)};
+  // The tile pictures always come from the program's own resources.
+  if (const auto dib = resources::ProgramModule().LoadBitmap(ids::kBitmapTilesLarge)) {
+    const auto decoded = platform::DecodePackedDib(*dib);
+    const platform::Surface& s = decoded.surface;
+    if (decoded.error == 0) {
+      content.tiles = QImage(s.Bytes(), s.Width(), s.Height(), s.StrideBytes(), QImage::Format_RGB32).copy();
+    }
+  }
+  content.tileSize = {render::TileMetrics[2].CellW, render::TileMetrics[2].CellH};
+  content.line = FromColorRef(context.settings.ColorLine);
+  content.background = FromColorRef(context.settings.ColorBack);
+  return content;
+}
 
 HelpWindow::HelpWindow(QWidget* parent, const HelpContent& content) : QDialog(parent) {
   setWindowTitle(content.text(ids::kStrHelpTitle));

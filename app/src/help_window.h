@@ -21,6 +21,12 @@ struct HelpContent {
   QColor background;
 };
 
+struct AppContext;
+
+// The texts of the current language, the places of this run's files, the large tile strip and the
+// colours of the settings.
+HelpContent HelpContentOf(const AppContext& context);
+
 // A window of its own beside the game: it does not stop play, and F1 brings it back to the front.
 // The texts stand in one document, which a screen reader reads from start to end.
 class HelpWindow final : public QDialog {

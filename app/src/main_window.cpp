@@ -26,7 +26,6 @@
 #include "plimo/render/wallpaper_loader.h"
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
-#include "plimo/settings/file_reg_backend.h"
 #include "plimo/settings/window_position.h"
 #include "rank_commands.h"
 #include "template_dialog.h"
@@ -54,10 +53,6 @@ platform::Surface DecodeStrip(uint16_t id) {
 QColor FromColorRef(uint32_t colorRef) {
   return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
                 static_cast<int>((colorRef >> 16) & 0xFF));
-}
-
-QImage ImageOf(const platform::Surface& s) {
-  return QImage(s.Bytes(), s.Width(), s.Height(), s.StrideBytes(), QImage::Format_RGB32).copy();
 }
 
 render::RenderSettings RenderSettingsOf(const settings::Settings& s) {
@@ -444,17 +439,7 @@ void MainWindow::UpdateBoardSpeech() {
 }
 
 void MainWindow::ShowHelp() {
-  if (help_ == nullptr) {
-    HelpContent content;
-    content.text = [this](int id) { return context_.String(id); };
-    content.files = {QString::fromStdString(settings::SettingsStorePath()),
-                     QString::fromStdString(context_.settings.RankFileName), QString::fromStdString(context_.dataDir)};
-    content.tiles = ImageOf(DecodeStrip(ids::kBitmapTilesLarge));
-    content.tileSize = {render::TileMetrics[2].CellW, render::TileMetrics[2].CellH};
-    content.line = FromColorRef(context_.settings.ColorLine);
-    content.background = FromColorRef(context_.settings.ColorBack);
-    help_ = new HelpWindow(this, content);
-  }
+  if (help_ == nullptr) help_ = new HelpWindow(this, HelpContentOf(context_));
   help_->show();
   help_->raise();
   help_->activateWindow();

@@ -414,13 +414,12 @@ TEST(HelpWindow, JapaneseTextsComeFromTheLanguageLibrary) {
   content.files = {"/home/hanako/.config/KTW/Plimo.reg", "/home/hanako/.local/share/Plimo/Plimo2.prk",
                    "/home/hanako/.local/share/Plimo/"};
   content.tileSize = {32, 40};
-  content.tiles = QImage(2304, 80, QImage::Format_RGB32);
-  content.tiles.fill(Qt::white);
   if (const auto dib = ids::ProgramModule().LoadBitmap(ids::kBitmapTilesLarge)) {
     const auto decoded = platform::DecodePackedDib(*dib);
     const auto& s = decoded.surface;
     content.tiles = QImage(s.Bytes(), s.Width(), s.Height(), s.StrideBytes(), QImage::Format_RGB32).copy();
   }
+  ASSERT_FALSE(content.tiles.isNull());
   content.line = Qt::red;
   content.background = QColor(0, 128, 64);
   HelpWindow help(nullptr, content);
