@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "board_overlay.h"
+#include "board_speech.h"
 #include "board_widget.h"
 #include "client_view.h"
+#include "help_window.h"
+#include "keyboard_play.h"
 #include "game_file_commands.h"
 #include "menus.h"
 #include "plimo/app/app_context.h"
@@ -46,6 +50,11 @@ platform::Surface DecodeStrip(uint16_t id) {
   return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};
 }
 
+QColor FromColorRef(uint32_t colorRef) {
+  return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                static_cast<int>((colorRef >> 16) & 0xFF));
+}
+
 render::RenderSettings RenderSettingsOf(const settings::Settings& s) {
   return {static_cast<int32_t>(s.PaiType), static_cast<int32_t>(s.WallStretch), s.ColorBack, s.ColorLine};
 }
@@ -61,6 +70,10 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
 
   board_ = new BoardWidget(this);
   setCentralWidget(board_);
+  // The board takes the keyboard focus, so a screen reader announces the cell under the cursor.
+  board_->setFocusPolicy(Qt::StrongFocus);
+  board_->setFocus();
+  board_->setAccessibleDescription(context_.String(ids::kStrBoardDescription));
   BuildMenus();
   BuildStatusBar();
 
@@ -82,6 +95,12 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   board_->SetPainter([this](QPainter& p, const QRect& r) {
     Trace("CMainWnd::OnCtlColor() Start", diag::kTracePaint);
     view_->Paint(p, r);
+    BoardOverlay overlay;
+    overlay.paused = game_.Paused();
+    overlay.background = FromColorRef(context_.settings.ColorBack);
+    if (overlay.paused) overlay.pausedText = context_.String(ids::kStrPausedCover);
+    if (keys_ && keys_->Cursor().shown) overlay.cursor = CellRect(keys_->Cursor().cell);
+    PaintOverlay(p, board_->rect(), overlay);
     Trace("CMainWnd::OnCtlColor() Exit", diag::kTracePaint);
     if (!firstPaintReported_) {
       firstPaintReported_ = true;
@@ -97,6 +116,24 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   board_->SetLeftDown([this](QPoint p) { OnLeftDown(p); });
   board_->SetRightUp([this](QPoint p) { OnRightUp(p); });
   board_->SetResized([this] { ClientResized(); });
+  keys_ = new KeyboardPlay(this, KeyboardActions{
+                                     [this] { return game_.Paused(); },
+                                     [this] { game_.Resume(); },
+                                     [this](engine::Cell cell) {
+                                       game_.OnLButtonDown(cell);
+                                       UpdateBoardSpeech();
+                                     },
+                                     [this] {
+                                       game_.ApSelCancel();
+                                       UpdateBoardSpeech();
+                                     },
+                                     [this](engine::Cell before) {
+                                       board_->update(CellRect(before));
+                                       board_->update(CellRect(keys_->Cursor().cell));
+                                       UpdateBoardSpeech();
+                                     }});
+  installEventFilter(keys_);
+  UpdateBoardSpeech();
 
   Trace("CMainWnd::OnCreate() Start");
   timer_ = new QTimer(this);
@@ -144,6 +181,7 @@ void MainWindow::BuildMenus() {
   if (const auto menu = context_.Menu(ids::kMenuMain)) actions_ = BuildMenuBar(*menuBar(), *menu, run);
   // A score waiting to be sent is the only reason to offer registration.
   if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(context_.RankPending());
+  if (auto* a = Action(ids::kCmdPause)) a->setCheckable(true);
   // Accelerators always come from the program's own resources.
   if (const auto table = resources::ProgramModule().LoadAccelerators(ids::kAcceleratorsMain)) {
     InstallAccelerators(*this, *table, run);
@@ -161,7 +199,20 @@ void MainWindow::BuildStatusBar() {
     left = kStatusRightEdges[i];
     bar->addWidget(statusParts_[i]);
   }
+  statusParts_[0]->setAccessibleDescription(context_.String(ids::kStrStatusTime));
+  statusParts_[1]->setAccessibleDescription(context_.String(ids::kStrStatusRemain));
+  // Until the first deal the rest of the line tells a new player how to begin.
+  cue_ = new QLabel(context_.String(ids::kStrFirstCue), bar);
+  cue_->setAccessibleDescription(context_.String(ids::kStrStatusCue));
+  bar->addWidget(cue_, 1);
+  bar->setAccessibleName(context_.String(ids::kStrStatusLine));
 }
+
+QString MainWindow::CueText() const { return cue_->text(); }
+
+const engine::BoardCursor& MainWindow::Cursor() const { return keys_->Cursor(); }
+
+QWidget* MainWindow::Help() const { return help_; }
 
 void MainWindow::SetStatus(int part, const QString& text) {
   statusTexts_[part] = text;
@@ -193,7 +244,11 @@ void MainWindow::RunCommand(int id) {
       break;
     case ids::kCmdSearch: game_.ApCheatFind(); break;
     case ids::kCmdUndo: game_.OnCheatUndo(); break;
-    case ids::kCmdGameSave: gameFiles_->Save(); break;
+    case ids::kCmdGameSave:
+      if (!game_.Paused()) gameFiles_->Save();  // waits, like Undo and Search, until the game goes on
+      break;
+    case ids::kCmdPause: TogglePause(); break;
+    case ids::kCmdHowToPlay: ShowHelp(); break;
     // A loaded game is a dealt game: Restart works from then on.
     case ids::kCmdGameLoadRestart: dealt_ = gameFiles_->LoadRestart() || dealt_; break;
     case ids::kCmdGameResume: dealt_ = gameFiles_->Resume() || dealt_; break;
@@ -207,11 +262,25 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
     default: break;  // an id that names no command
   }
+  // The cue goes with the first deal.
+  if (dealt_ && !cue_->text().isEmpty()) cue_->clear();
+  UpdateBoardSpeech();
 }
 
-void MainWindow::TimerTick() { game_.OnTimer(); }
+void MainWindow::TimerTick() {
+  game_.OnTimer();
+  UpdateBoardSpeech();  // a pair that went changes the cell under the cursor
+}
 
 void MainWindow::OnLeftDown(QPoint client) {
+  // A click on a paused game only lets it go on.
+  if (game_.Paused()) {
+    game_.Resume();
+    return;
+  }
+  const auto& renderer = view_->Renderer();
+  const engine::Cell clicked = engine::ApMouseRect(client.x(), client.y(), renderer.BoardX(), renderer.BoardY(),
+                                                   renderer.CurMetrics().CellW, renderer.CurMetrics().CellH);
   game_.OnLButtonDown([this, client] {
     const auto& r = view_->Renderer();
     const auto& m = r.CurMetrics();
@@ -220,10 +289,18 @@ void MainWindow::OnLeftDown(QPoint client) {
     Trace("CMainWnd::ApMouseRect() Exit");
     return cell;
   });
+  keys_->Follow(clicked);
+  UpdateBoardSpeech();
 }
 
 void MainWindow::OnRightUp(QPoint client) {
-  if (game_.OnRButtonUp(context_.settings.MenuPopup == 1)) ApPopupMenu(client);
+  if (game_.Paused()) {
+    game_.Resume();
+    return;
+  }
+  const bool menu = game_.OnRButtonUp(context_.settings.MenuPopup == 1);
+  UpdateBoardSpeech();
+  if (menu) ApPopupMenu(client);
 }
 
 void MainWindow::ApPopupMenu(QPoint client) {
@@ -287,6 +364,7 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::ShowPai(int col, int row, bool highlight) {
   Trace("CMainWnd::ApShowPai() Start");
   board_->update(view_->ShowPai(col, row, highlight));
+  UpdateBoardSpeech();
   Trace("CMainWnd::ApShowPai() Exit");
 }
 
@@ -316,7 +394,55 @@ void MainWindow::ShowMessage(engine::GameMessage id) {
 }
 
 void MainWindow::EnableCommand(engine::Command cmd, bool enabled) {
-  if (auto* a = Action(cmd)) a->setEnabled(enabled);
+  wantedEnabled_[cmd] = enabled;
+  ApplyCommandState(cmd);
+}
+
+void MainWindow::ApplyCommandState(int id) {
+  QAction* a = Action(id);
+  const auto wanted = wantedEnabled_.find(id);
+  if (a == nullptr || wanted == wantedEnabled_.end()) return;
+  const bool waits = game_.Paused() && (id == ids::kCmdGameSave || id == ids::kCmdUndo || id == ids::kCmdSearch);
+  a->setEnabled(wanted->second && !waits);
+}
+
+void MainWindow::PauseChanged(bool paused) {
+  for (const int id : {ids::kCmdGameSave, ids::kCmdUndo, ids::kCmdSearch}) ApplyCommandState(id);
+  if (auto* a = Action(ids::kCmdPause)) a->setChecked(paused);
+  board_->update();
+  UpdateBoardSpeech();
+}
+
+void MainWindow::TogglePause() {
+  if (game_.Paused()) {
+    game_.Resume();
+  } else {
+    game_.Pause();
+  }
+}
+
+QRect MainWindow::CellRect(engine::Cell cell) const {
+  const auto& r = view_->Renderer();
+  const auto& m = r.CurMetrics();
+  return {r.BoardX() + cell.col * m.CellW, r.BoardY() + cell.row * m.CellH, m.CellW, m.CellH};
+}
+
+void MainWindow::UpdateBoardSpeech() {
+  if (keys_ == nullptr) return;
+  const QString speech =
+      game_.Paused() ? context_.String(ids::kStrPaused)
+                     : CellSpeech([this](int id) { return context_.String(id); }, game_.Data(), game_.State(),
+                                  keys_->Cursor().cell);
+  if (speech == boardSpeech_) return;
+  boardSpeech_ = speech;
+  board_->setAccessibleName(speech);  // tells a screen reader that the name changed
+}
+
+void MainWindow::ShowHelp() {
+  if (help_ == nullptr) help_ = new HelpWindow(this, HelpContentOf(context_));
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 void MainWindow::Misclick() {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "control_names.h"
+
 namespace plimo::app {
 namespace {
 
@@ -40,6 +42,9 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
   // Radio buttons form one exclusive group from a control marked as a group start, or from the first
   // radio button after another kind of control, up to the next such start.
   QButtonGroup* radioGroup = nullptr;
+  // Every control gets what a screen reader should say for it, from the template's texts.
+  const std::vector<ControlSpeech> speech = NameControls(dialog);
+  auto spoken = speech.begin();
   for (const auto& c : dialog.controls) {
     QWidget* w = nullptr;
     if (c.kind != platform::DialogControlKind::kRadioButton) radioGroup = nullptr;
@@ -89,6 +94,9 @@ TemplateDialog::TemplateDialog(QWidget* parent, const platform::DialogTemplate& 
         break;
       }
     }
+    if (!spoken->name.empty()) w->setAccessibleName(Text(spoken->name));
+    if (!spoken->description.empty()) w->setAccessibleDescription(Text(spoken->description));
+    ++spoken;
     w->setGeometry(toPixels(c.rect));
     w->setVisible(!(c.flags & platform::kCtlHidden));
     w->setEnabled(!(c.flags & platform::kCtlDisabled));

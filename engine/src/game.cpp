@@ -16,7 +16,9 @@ void Game::OnGameStart(bool upsideDown) {
 
 void Game::ApGameInit() {
   const MethodTrace trace(view_, "CMainWnd::ApGameInit");
+  EndPause();
   view_.EnableCommand(kCmdRestart, true);
+  view_.EnableCommand(kCmdPause, true);
   view_.EnableCommand(kCmdSearch, true);
   view_.EnableCommand(kCmdSave, true);
   view_.EnableCommand(kCmdUndo, false);
@@ -59,7 +61,9 @@ bool Game::StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs) 
     OnGameRestart();
     return true;
   }
+  EndPause();
   view_.EnableCommand(kCmdRestart, true);
+  view_.EnableCommand(kCmdPause, true);
   view_.EnableCommand(kCmdSearch, true);
   view_.EnableCommand(kCmdSave, true);
   view_.EnableCommand(kCmdUndo, data_.Remain != kTiles);
@@ -92,7 +96,35 @@ void Game::ShowTimeText(uint32_t seconds) {
   view_.ShowTime(FormatTimeText(seconds, timeMarked_ != 0));
 }
 
+// The clock is a difference of tick counts, ElapsedMs = now - StartTick. A pause moves StartTick on
+// by the pause's own length (again a tick difference, so a wrap of the counter does no harm): the
+// elapsed time then goes on from exactly the value it had when the pause began.
+bool Game::Pause() {
+  if (paused_) return true;
+  if (state_ == GameState::Removing) ApLineClear();
+  if (state_ != GameState::Ready && state_ != GameState::Selected && state_ != GameState::Hinted) return false;
+  pauseTick_ = ticks_.GetTickCount();
+  elapsedMs_ = pauseTick_ - startTick_;
+  paused_ = true;
+  view_.PauseChanged(true);
+  return true;
+}
+
+void Game::Resume() {
+  if (!paused_) return;
+  startTick_ += ticks_.GetTickCount() - pauseTick_;
+  paused_ = false;
+  view_.PauseChanged(false);
+}
+
+void Game::EndPause() {
+  if (!paused_) return;
+  paused_ = false;
+  view_.PauseChanged(false);
+}
+
 void Game::OnTimer() {
+  if (paused_) return;  // the clock stands still; the state is a running one, so no idle draw either
   if (state_ == GameState::Idle || state_ == GameState::NoMoves) {
     // Keeps the next deal depending on how long the player waited.
     random_.Next();
@@ -134,6 +166,7 @@ void Game::ApLineClear() {
     state_ = GameState::Idle;
     resumedGame_ = 0;
     view_.GameCompleted(endTick_ - startTick_, timeMarked_ != 0);
+    view_.EnableCommand(kCmdPause, false);
     view_.EnableCommand(kCmdUndo, false);
     view_.EnableCommand(kCmdSearch, false);
     view_.EnableCommand(kCmdSave, false);
@@ -147,6 +180,7 @@ void Game::ApLineClear() {
   state_ = GameState::NoMoves;
   resumedGame_ = 0;
   view_.ShowMessage(kMsgNoMoreMoves);
+  view_.EnableCommand(kCmdPause, false);
   view_.EnableCommand(kCmdUndo, false);
   view_.EnableCommand(kCmdSearch, false);
   view_.EnableCommand(kCmdSave, false);

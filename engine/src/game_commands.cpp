@@ -18,6 +18,7 @@ void Game::OnLButtonDown(Cell cell) {
 
 void Game::OnLButtonDown(const std::function<Cell()>& locate) {
   const MethodTrace trace(view_, "CMainWnd::OnLButtonDown");
+  if (paused_) return;
   if (state_ == GameState::Hinted) {
     ApPaiRemove();
     return;
@@ -119,6 +120,7 @@ bool Game::OnRButtonUp(bool menuPopup) {
 
 void Game::ApCheatFind() {
   const MethodTrace trace(view_, "CMainWnd::ApCheatFind");
+  if (paused_) return;  // waits until the game goes on
   if (state_ == GameState::Removing) {
     ApLineClear();
     if (endTick_ != 0) return;
@@ -156,6 +158,7 @@ void Game::ApCheatFind() {
 
 void Game::OnCheatUndo() {
   const MethodTrace trace(view_, "CMainWnd::OnCheatUndo");
+  if (paused_) return;  // waits until the game goes on
   if (data_.HistoryTop < 0) return;
   switch (state_) {
     case GameState::Ready: {

@@ -82,6 +82,8 @@ const QString kStart = "&Start\tF2";
 const QString kRestart = "&Restart\tF3";
 const QString kSearch = "S&earch\tF8";
 const QString kUndo = "&Undo  \tF9";
+const QString kPause = "&Pause\tP";
+const QString kHowToPlay = "&How to Play\tF1";
 const QString kAboutBitmap = "&About Bitmap...";
 
 enum class Before { FirstDeal, Dealt, OnePairRemoved, Selected, Hinted, Removing };
@@ -130,9 +132,12 @@ TEST_P(RightButtonTest, CancelsOrOpensTheMenu) {
   EXPECT_FALSE(Window().LineShown());
 }
 
-const MenuStates kIdleFirst{{kStart, true}, {kRestart, false}, {kSearch, false}, {kUndo, false}, {kAboutBitmap, false}};
-const MenuStates kReadyFull{{kStart, true}, {kRestart, true}, {kSearch, true}, {kUndo, false}, {kAboutBitmap, false}};
-const MenuStates kReadyPlayed{{kStart, true}, {kRestart, true}, {kSearch, true}, {kUndo, true}, {kAboutBitmap, false}};
+const MenuStates kIdleFirst{{kStart, true},  {kRestart, false},    {kPause, false}, {kSearch, false},
+                            {kUndo, false},  {kAboutBitmap, false}, {kHowToPlay, true}};
+const MenuStates kReadyFull{{kStart, true}, {kRestart, true},      {kPause, true},     {kSearch, true},
+                            {kUndo, false}, {kAboutBitmap, false}, {kHowToPlay, true}};
+const MenuStates kReadyPlayed{{kStart, true}, {kRestart, true},      {kPause, true},     {kSearch, true},
+                              {kUndo, true},  {kAboutBitmap, false}, {kHowToPlay, true}};
 constexpr const char* kNoPopup = "\"MenuPopup\"=dword:0\n";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,7 +28,7 @@ class RecordingView : public GameView {
   bool completed = false;
   uint32_t completedMs = 0;
   bool completedMarked = false;
-  bool undoEnabled = false, searchEnabled = false, saveEnabled = false, restartEnabled = false;
+  bool undoEnabled = false, searchEnabled = false, saveEnabled = false, restartEnabled = false, pauseEnabled = false;
 
   void ShowPai(int col, int row, bool highlight) override {
     calls.push_back("ShowPai " + std::to_string(col) + "," + std::to_string(row) + (highlight ? " on" : " off"));
@@ -53,6 +53,7 @@ class RecordingView : public GameView {
       case kCmdSearch: searchEnabled = enabled; break;
       case kCmdSave: saveEnabled = enabled; break;
       case kCmdRestart: restartEnabled = enabled; break;
+      case kCmdPause: pauseEnabled = enabled; break;
       default: break;
     }
   }
@@ -63,6 +64,7 @@ class RecordingView : public GameView {
   void BeginGameInit() override { calls.push_back("BeginGameInit"); }
   void LayoutNewGame() override { calls.push_back("LayoutNewGame"); }
   void LastPairClearing() override { calls.push_back("LastPairClearing"); }
+  void PauseChanged(bool paused) override { calls.push_back(paused ? "PauseChanged on" : "PauseChanged off"); }
   std::vector<std::string> traces;  // "Method Start" / "Method Exit"
   void TraceMethod(std::string_view method, bool entering) override {
     traces.push_back(std::string(method) + (entering ? " Start" : " Exit"));

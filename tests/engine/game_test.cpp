@@ -53,6 +53,15 @@ struct Table {
     Tick(kLineTicks);
     return true;
   }
+  // The same, leaving the pair joined and waiting (state Removing).
+  bool PlayNextPairWithoutWaiting() {
+    BoardData probe = game.Data();
+    if (ApCheckNomore(probe) == 0) return false;
+    const CopyPair p = PairOrder[probe.HintPair];
+    Click(probe.PosOf[probe.HintKind * 4 + p.first]);
+    Click(probe.PosOf[probe.HintKind * 4 + p.second]);
+    return true;
+  }
 };
 
 class GameTest : public ::testing::Test, public Table {};
@@ -464,6 +473,77 @@ TEST_F(GameTest, ResumeContinuesTheClock) {
   ticks.now = 51'000;
   game.OnTimer();
   EXPECT_EQ(view.lastTime, "\t*0' 13''");
+}
+
+TEST_F(GameTest, PauseTakesExactlyThePauseOutOfTheClockAndMarksNothing) {
+  // Across a wrap of the tick counter, in each running state.
+  for (const GameState paused : {GameState::Ready, GameState::Selected, GameState::Hinted}) {
+    ticks.now = 0xFFFFF000u;
+    game.OnGameStart(false);
+    ticks.now += 12'345;
+    game.OnTimer();
+    if (paused == GameState::Selected) Click(game.Data().PosOf[0]);
+    if (paused == GameState::Hinted) game.ApCheatFind();
+    ASSERT_EQ(game.State(), paused);
+    const bool marked = game.TimeMarked();
+    view.calls.clear();
+    ASSERT_TRUE(game.Pause());
+    EXPECT_TRUE(game.Paused());
+    EXPECT_EQ(game.ElapsedMs(), 12'345u);
+    EXPECT_EQ(view.calls, std::vector<std::string>{"PauseChanged on"});
+    const BoardData before = game.Data();
+    // A pause of 7 minutes and 0.321 s: ticks, clicks, Search and Undo change nothing.
+    for (int i = 0; i < 100; ++i) {
+      ticks.now += 4'203;
+      game.OnTimer();
+    }
+    ticks.now += 21;
+    Click(before.PosOf[8]);
+    game.ApCheatFind();
+    game.OnCheatUndo();
+    EXPECT_EQ(game.State(), paused);
+    EXPECT_EQ(game.Data().Board, before.Board);
+    EXPECT_EQ(game.Data().HintPair, before.HintPair);
+    EXPECT_EQ(game.ElapsedMs(), 12'345u);
+    EXPECT_EQ(view.calls, std::vector<std::string>{"PauseChanged on"});
+
+    game.Resume();
+    EXPECT_FALSE(game.Paused());
+    ticks.now += 655;
+    game.OnTimer();
+    EXPECT_EQ(game.ElapsedMs(), 13'000u) << static_cast<int>(paused);
+    EXPECT_EQ(view.lastTime, FormatTimeText(13, marked));
+    EXPECT_EQ(game.TimeMarked(), marked);
+  }
+}
+
+TEST_F(GameTest, PauseOnlyWhileAGameRuns) {
+  EXPECT_FALSE(game.Pause()) << "before the first deal";
+  game.OnGameStart(false);
+  EXPECT_TRUE(view.pauseEnabled);
+  // A pending removal is completed first and the game pauses after it.
+  ASSERT_TRUE(PlayNextPairWithoutWaiting());
+  ASSERT_EQ(game.State(), GameState::Removing);
+  ASSERT_TRUE(game.Pause());
+  EXPECT_EQ(game.State(), GameState::Ready);
+  EXPECT_EQ(game.Data().Remain, 142);
+  // A new deal, a restart and a resumed game each end the pause.
+  for (int way = 0; way < 3; ++way) {
+    ASSERT_TRUE(game.Pause());
+    view.calls.clear();
+    if (way == 0) game.OnGameStart(false);
+    if (way == 1) game.OnGameRestart();
+    if (way == 2) game.StartLoaded(game.Data(), true, 0);
+    EXPECT_FALSE(game.Paused()) << way;
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "PauseChanged off"), 1) << way;
+  }
+  // The last pair joined: pausing completes the game instead.
+  game.StartLoaded(WithOnlyKept(BoardData::Sorted(), {{3, 0}, {3, 1}}), true, 0);
+  Click({3, 0});
+  Click({3, 1});
+  EXPECT_FALSE(game.Pause());
+  EXPECT_EQ(game.State(), GameState::Idle);
+  EXPECT_FALSE(view.pauseEnabled);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // key texts, mnemonic letters), and its texts must fit their controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -29,13 +30,24 @@ const platform::ResourceModule& Japanese() {
 
 const platform::ResourceContents& Contents(const platform::ResourceModule& module) { return module.Contents(); }
 
-// printf conversions in order, "%%" left out: "%d' %02d" -> {"%d", "%02d"}.
+// printf conversions in order, "%%" left out: "%d' %02d" -> {"%d", "%02d"}; then the numbered places
+// of texts filled by QString::arg ("%1", "%2"), sorted, as a translation may put them in any order.
 std::vector<std::string> Conversions(const std::string& text) {
   std::vector<std::string> out;
+  std::vector<std::string> places;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') continue;
     if (i + 1 < text.size() && text[i + 1] == '%') {
       ++i;
+      continue;
+    }
+    size_t digits = i + 1;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (digits > i + 1 && text[i + 1] != '0' &&
+        (digits == text.size() || std::strchr("-+ #.lhzdiouxXeEfgGcsp", text[digits]) == nullptr ||
+         text[digits] == ' ')) {
+      places.push_back(text.substr(i, digits - i));
+      i = digits - 1;
       continue;
     }
     size_t j = i + 1;
@@ -43,6 +55,8 @@ std::vector<std::string> Conversions(const std::string& text) {
     out.push_back(text.substr(i, j + 1 - i));
     i = j;
   }
+  std::sort(places.begin(), places.end());
+  out.insert(out.end(), places.begin(), places.end());
   return out;
 }
 
@@ -130,6 +144,34 @@ TEST(JapaneseLibrary, MenusKeepCommandsFlagsKeysAndMnemonics) {
     const auto ja = Japanese().LoadMenu(id);
     ASSERT_TRUE(en && ja) << "menu " << id;
     ExpectSameMenu(en->items, ja->items, "menu " + std::to_string(id));
+  }
+}
+
+// In each menu no two items share a mnemonic letter and no key is named twice; the Japanese menus
+// keep the same letters and keys (above), so this holds for them too.
+void ExpectDistinctMnemonics(const std::vector<platform::MenuItem>& items, std::vector<std::string>& keys,
+                             const std::string& where) {
+  std::vector<char> letters;
+  for (const auto& item : items) {
+    if (item.kind == platform::MenuItem::Kind::kSeparator) continue;
+    if (const char letter = Mnemonic(item.text); letter != 0) {
+      EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << where << ": " << item.text;
+      letters.push_back(letter);
+    }
+    if (const std::string key = KeyText(item.text); !key.empty()) {
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << where << ": " << item.text;
+      keys.push_back(key);
+    }
+    ExpectDistinctMnemonics(item.children, keys, where + " > " + item.text);
+  }
+}
+
+TEST(ProgramMenus, MnemonicsAndKeysDoNotClash) {
+  for (const uint16_t id : {uint16_t{105}, uint16_t{106}}) {
+    const auto menu = ProgramModule().LoadMenu(id);
+    ASSERT_TRUE(menu) << id;
+    std::vector<std::string> keys;
+    ExpectDistinctMnemonics(menu->items, keys, "menu " + std::to_string(id));
   }
 }
 

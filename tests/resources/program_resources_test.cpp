@@ -78,6 +78,7 @@ TEST(ProgramMenus, MainMenuHasItsItemsAndInitialStates) {
   ExpectItems(menu->items[0], "&Game",
               {{kCmd, 40004, "&Start\tF2", false},
                {kCmd, 40007, "&Restart\tF3", true},
+               {kCmd, 40020, "&Pause\tP", true},
                {kCmd, 40016, "Sa&ve Current Game...", true},
                {kCmd, 40017, "&Load Game && Restart...", false},
                {kCmd, 40018, "Resu&me Game...", false},
@@ -94,7 +95,8 @@ TEST(ProgramMenus, MainMenuHasItsItemsAndInitialStates) {
                {kCmd, 40008, "&Undo\tF9", true},
                {kSep, 0, "", false},
                {kCmd, 40012, "&Options...", false}});
-  ExpectItems(menu->items[3], "&Help", {{kCmd, 40011, "&About Plimo...", false}});
+  ExpectItems(menu->items[3], "&Help",
+              {{kCmd, 40021, "&How to Play\tF1", false}, {kSep, 0, "", false}, {kCmd, 40011, "&About Plimo...", false}});
 }
 
 TEST(ProgramMenus, PopupMenuHasItsItemsAndInitialStates) {
@@ -104,18 +106,22 @@ TEST(ProgramMenus, PopupMenuHasItsItemsAndInitialStates) {
   ExpectItems(menu->items[0], "Popup",
               {{kCmd, 40004, "&Start\tF2", false},
                {kCmd, 40007, "&Restart\tF3", false},
+               {kCmd, 40020, "&Pause\tP", true},
                {kSep, 0, "", false},
                {kCmd, 40005, "S&earch\tF8", true},
                {kCmd, 40008, "&Undo  \tF9", true},
                {kSep, 0, "", false},
-               {kCmd, 40014, "&About Bitmap...", true}});
+               {kCmd, 40014, "&About Bitmap...", true},
+               {kSep, 0, "", false},
+               {kCmd, 40021, "&How to Play\tF1", false}});
 }
 
 TEST(ProgramAccelerators, KeysSendTheirCommands) {
   const auto table = Program().LoadAccelerators(kAcceleratorsMain);
   ASSERT_TRUE(table);
   const std::vector<platform::Accelerator> expected{
-      {0x71, 0, 40004}, {0x72, 0, 40007}, {0x77, 0, 40005}, {0x78, 0, 40008}, {'Z', platform::kAccelCtrl, 40008}};
+      {0x71, 0, 40004}, {0x72, 0, 40007}, {0x77, 0, 40005}, {0x78, 0, 40008}, {'Z', platform::kAccelCtrl, 40008},
+      {0x70, 0, 40021}, {'P', 0, 40020}};
   EXPECT_EQ(table->entries, expected);
 }
 

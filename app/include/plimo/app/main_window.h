@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "plimo/engine/board_cursor.h"
 #include "plimo/engine/game.h"
 #include "plimo/ranking/rank_record.h"
 #include "plimo/app/world_rank_services.h"
@@ -31,6 +32,8 @@ namespace plimo::app {
 
 class BoardWidget;
 class ClientView;
+class HelpWindow;
+class KeyboardPlay;
 class GameFileCommands;
 class RankCommands;
 class WorldRankClient;
@@ -71,6 +74,12 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   // Client point (board widget coordinates) of the centre of a board cell.
   QPoint CellCentre(int col, int row) const;
   QString StatusText(int part) const { return statusTexts_[part]; }
+  // The line that tells a new player how to begin; empty from the first deal on.
+  QString CueText() const;
+  // The keyboard's cursor over the board.
+  const engine::BoardCursor& Cursor() const;
+  // The open help window, nullptr before F1.
+  QWidget* Help() const;
   // Whether the joining line is on the screen.
   bool LineShown() const;
   // The world ranking's bookkeeping, which takes a finished time after the local ranking.
@@ -104,6 +113,7 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void LayoutNewGame() override;
   void LastPairClearing() override;
   void GameCompleted(uint32_t elapsedMs, bool timeMarked) override;
+  void PauseChanged(bool paused) override;
   void TraceMethod(std::string_view method, bool entering) override;
   // render::BoardModel
   const engine::BoardData& Data() const override { return game_.Data(); }
@@ -124,6 +134,13 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void OnOptions();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
+  void TogglePause();
+  void ShowHelp();
+  // Puts an enabled state the game asked for into effect; Save, Undo and Search wait while paused.
+  void ApplyCommandState(int id);
+  // The board's accessible name follows the cell under the cursor.
+  void UpdateBoardSpeech();
+  QRect CellRect(engine::Cell cell) const;
   void Trace(const char* text, uint32_t level = 1);
 
   AppContext& context_;
@@ -136,6 +153,11 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   std::map<int, QAction*> actions_;
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
+  QLabel* cue_ = nullptr;
+  KeyboardPlay* keys_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  std::map<int, bool> wantedEnabled_;  // what the game asked for each command
+  QString boardSpeech_;
   std::function<void(QMenu&)> popupHook_;
   std::unique_ptr<render::WallpaperLoader> wallLoader_;
   bool dealt_ = false;  // a game has been dealt in this run

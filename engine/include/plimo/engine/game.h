@@ -22,6 +22,7 @@ enum Command : int {
   kCmdRestart = 40007,
   kCmdUndo = 40008,
   kCmdSave = 40016,
+  kCmdPause = 40020,
 };
 
 // Message string ids the game asks the front end to show.
@@ -63,6 +64,8 @@ class GameView {
   virtual void LastPairClearing() = 0;
   // The board was cleared: hand the finished time to the ranking step.
   virtual void GameCompleted(uint32_t elapsedMs, bool timeMarked) = 0;
+  // The game was paused (hide the board) or goes on again (show it).
+  virtual void PauseChanged(bool paused) { (void)paused; }
   // Entering (or leaving) one of the game's traced operations, e.g. "CMainWnd::ApGameInit".
   virtual void TraceMethod(std::string_view method, bool entering) {
     (void)method;
@@ -132,6 +135,13 @@ class Game {
   void OnCheatUndo();
   void ApSelCancel();
 
+  // Pause stops the clock of a running game (Ready, Selected or Hinted; a pending removal is completed
+  // first) until Resume; nothing is marked. While paused the timer, clicks, Search and Undo do nothing;
+  // a new, restarted or loaded game ends the pause. Pause returns whether the game is paused now.
+  bool Pause();
+  void Resume();
+  bool Paused() const { return paused_; }
+
   // Left button down with the cell under the pointer (from ApMouseRect).
   void OnLButtonDown(Cell cell);
   // The same, finding the cell only when the click is hit-tested (not when it removes a hinted pair).
@@ -170,6 +180,7 @@ class Game {
   void ApSameCheck(Cell cell);
   void ApPaiRemove();
   void ShowTimeText(uint32_t seconds);
+  void EndPause();  // without moving the clock: a new game sets its own
   uint32_t CheckNomore();  // the move search, traced
 
   GameView& view_;
@@ -184,6 +195,8 @@ class Game {
   int32_t timeMarked_ = 0;
   int32_t lineTicks_ = 0;
   int32_t resumedGame_ = 0;
+  bool paused_ = false;
+  uint32_t pauseTick_ = 0;  // the tick count when the pause began
 };
 
 }  // namespace plimo::engine

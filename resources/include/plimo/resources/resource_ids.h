@@ -36,6 +36,26 @@ inline constexpr uint16_t kMsgServerCaption = 2014;
 inline constexpr uint16_t kMsgServerMessage = 2015;
 inline constexpr uint16_t kMsgGameFileAccessError = 2016;
 inline constexpr uint16_t kMsgGameFileIllegalData = 2017;
+// Help, pause, keyboard and screen reader texts; %1.. are QString::arg places.
+inline constexpr uint16_t kStrFirstCue = 3000;          // "Press F2 to deal a new game."
+inline constexpr uint16_t kStrPausedCover = 3001;       // shown over the hidden board
+inline constexpr uint16_t kStrBoardName = 3002;
+inline constexpr uint16_t kStrCellWithTile = 3003;      // tile name, column, row (from 1)
+inline constexpr uint16_t kStrCellEmpty = 3004;         // column, row
+inline constexpr uint16_t kStrCellSelected = 3005;      // the cell text
+inline constexpr uint16_t kStrBoardDescription = 3006;
+inline constexpr uint16_t kStrStatusTime = 3007;
+inline constexpr uint16_t kStrStatusRemain = 3008;
+inline constexpr uint16_t kStrPaused = 3009;
+inline constexpr uint16_t kStrHelpTitle = 3010;
+inline constexpr uint16_t kStrHelpClose = 3011;
+inline constexpr uint16_t kStrStatusCue = 3012;
+inline constexpr uint16_t kStrHelpExample = 3013;
+inline constexpr uint16_t kStrStatusLine = 3014;
+inline constexpr uint16_t kStrHelpFirstSection = 3020;  // heading, then body; six sections
+inline constexpr int kHelpSections = 6;
+inline constexpr uint16_t kStrHelpFiles = 3031;         // settings file, rank file, data folder
+inline constexpr uint16_t kStrTileNames = 3040;         // + kind 0..35
 
 // Text boxes that refuse characters the code page cannot keep: the note beside each box.
 inline constexpr uint16_t kStrCannotBeStored = 3100;
@@ -79,5 +99,7 @@ inline constexpr uint16_t kCmdWorldRankRegist = 40015;
 inline constexpr uint16_t kCmdGameSave = 40016;
 inline constexpr uint16_t kCmdGameLoadRestart = 40017;
 inline constexpr uint16_t kCmdGameResume = 40018;
+inline constexpr uint16_t kCmdPause = 40020;      // P
+inline constexpr uint16_t kCmdHowToPlay = 40021;  // F1
 
 }  // namespace plimo::resources
