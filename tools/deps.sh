@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
   fonts-ipafont-gothic
   desktop-file-utils appstream man-db
-  dpkg-dev file xvfb xauth
+  dpkg-dev file xvfb xauth python3
 )
 # Other scripts pass their own list instead (tools/deps-sanitize.sh).
 if (($# > 0)); then packages=("$@"); fi

@@ -13,20 +13,21 @@ ClientView::ClientView(render::BoardModel& model, render::TileStrips strips, ren
     : renderer_(model, std::move(strips), std::move(settings), statusHeight) {}
 
 void ClientView::Paint(QPainter& painter, const QRect& area) {
-  const platform::Rect frame = renderer_.FrameRect();
-  if (frame.Empty()) return;
-  if (composed_.Width() != frame.Width() || composed_.Height() != frame.Height()) {
-    composed_ = platform::Surface(frame.Width(), frame.Height());
-  }
+  // The images follow the screen's pixels: a window moved to a screen of another scale redraws
+  // them there at its next paint.
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  renderer_.SetDevicePixelRatio(ratio);
+  if (renderer_.FrameRect().Empty()) return;
   renderer_.ComposeClient(composed_, line_ ? &*line_ : nullptr);
   if (!boardVisible_) {
     // The board window is hidden while a new game is laid out: the margin colour shows through.
-    const platform::Rect board = platform::Intersect(renderer_.BoardRect(), composed_.Bounds());
+    const platform::Rect board = platform::Intersect(renderer_.ToDevice(renderer_.BoardRect()), composed_.Bounds());
     platform::FillRect(composed_, board, platform::PixelFromColorRef(renderer_.Settings().ColorBack));
   }
-  const QImage image(composed_.Bytes(), composed_.Width(), composed_.Height(), composed_.StrideBytes(),
-                     QImage::Format_RGB32);
-  painter.drawImage(area.topLeft(), image, area);
+  QImage image(composed_.Bytes(), composed_.Width(), composed_.Height(), composed_.StrideBytes(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(renderer_.DevicePixelRatio());
+  const platform::Rect source = renderer_.ToDevice(platform::RectOfSize(area.x(), area.y(), area.width(), area.height()));
+  painter.drawImage(QRectF(area), image, QRectF(source.left, source.top, source.Width(), source.Height()));
 }
 
 QRect ClientView::ShowPai(int col, int row, bool highlight) {
