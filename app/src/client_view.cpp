@@ -1,6 +1,7 @@
 #include "client_view.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include "plimo/platform/raster.h"
 
@@ -17,17 +18,40 @@ void ClientView::Paint(QPainter& painter, const QRect& area) {
   // them there at its next paint.
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   renderer_.SetDevicePixelRatio(ratio);
-  if (renderer_.FrameRect().Empty()) return;
-  renderer_.ComposeClient(composed_, line_ ? &*line_ : nullptr);
-  if (!boardVisible_) {
-    // The board window is hidden while a new game is laid out: the margin colour shows through.
-    const platform::Rect board = platform::Intersect(renderer_.ToDevice(renderer_.BoardRect()), composed_.Bounds());
-    platform::FillRect(composed_, board, platform::PixelFromColorRef(renderer_.Settings().ColorBack));
+  const QRect frame = ToQRect(renderer_.FrameRect());
+  if (frame.isEmpty()) return;
+  painter.setClipRect(frame, Qt::IntersectClip);
+  // Drawn straight from the board buffer, as the renderer composes the client image (margin,
+  // board, sunken edge, line) but without copying the board into a client-sized image first.
+  const render::RenderSettings s = renderer_.Settings();
+  const QColor back = QColor::fromRgb(platform::PixelFromColorRef(s.ColorBack));
+  const QRect board = ToQRect(renderer_.BoardRect());
+  QRegion margin(area & frame);
+  if (boardVisible_) margin -= board;
+  for (const QRect& r : margin) painter.fillRect(r, back);
+  const QRect shown = board & area & frame;
+  if (boardVisible_ && !shown.isEmpty()) {
+    const platform::Surface& buffer = renderer_.BoardBuffer();
+    QImage image(buffer.Bytes(), buffer.Width(), buffer.Height(), buffer.StrideBytes(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const platform::Rect source = renderer_.ToDevice(
+        platform::RectOfSize(shown.x() - board.x(), shown.y() - board.y(), shown.width(), shown.height()));
+    painter.drawImage(QRectF(shown), image, QRectF(source.left, source.top, source.Width(), source.Height()));
   }
-  QImage image(composed_.Bytes(), composed_.Width(), composed_.Height(), composed_.StrideBytes(), QImage::Format_RGB32);
-  image.setDevicePixelRatio(renderer_.DevicePixelRatio());
-  const platform::Rect source = renderer_.ToDevice(platform::RectOfSize(area.x(), area.y(), area.width(), area.height()));
-  painter.drawImage(QRectF(area), image, QRectF(source.left, source.top, source.Width(), source.Height()));
+  // Two rings of one logical pixel: dark above and left, light below and right.
+  const auto ring = [&painter](const QRect& q, QRgb dark, QRgb light) {
+    if (q.isEmpty()) return;
+    painter.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), QColor::fromRgb(dark));
+    painter.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), QColor::fromRgb(dark));
+    painter.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), QColor::fromRgb(light));
+    painter.fillRect(QRect(q.right(), q.top(), 1, q.height()), QColor::fromRgb(light));
+  };
+  ring(frame, render::kEdgeOuterDark, render::kEdgeOuterLight);
+  ring(frame.adjusted(1, 1, -1, -1), render::kEdgeInnerDark, render::kEdgeInnerLight);
+  if (line_) {
+    const QColor colour = QColor::fromRgb(platform::PixelFromColorRef(s.ColorLine));
+    for (int i = 0; i < line_->count && i < 3; ++i) painter.fillRect(ToQRect(line_->bars[static_cast<size_t>(i)]), colour);
+  }
 }
 
 QRect ClientView::ShowPai(int col, int row, bool highlight) {

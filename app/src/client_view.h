@@ -39,7 +39,6 @@ class ClientView {
   render::BoardRenderer renderer_;
   std::optional<render::LineRects> line_;
   bool boardVisible_ = true;
-  platform::Surface composed_;
 };
 
 }  // namespace plimo::app

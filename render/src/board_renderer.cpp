@@ -157,14 +157,10 @@ void BoardRenderer::DrawPicture(const Rect& cell, int32_t face, int32_t highligh
     const int32_t scale = StripScaleFor(tileSet, cell.Width(), cell.Height());
     const Surface& fine = strips_.Strip(tileSet, scale);
     if (!fine.Empty()) {
-      const PictureSize pic = PictureSizeOf(tileSet);
-      const int32_t pw = pic.w * scale, ph = pic.h * scale;
-      if (pw == cell.Width() && ph == cell.Height()) {
-        Blit(boardBuffer_, cell.left, cell.top, fine, RectOfSize(face * pw, highlight * ph, pw, ph));
-      } else {
-        const Surface& scaled = pictures_.Get(fine, scale, tileSet, face, highlight, cell.Width(), cell.Height());
-        Blit(boardBuffer_, cell.left, cell.top, scaled, scaled.Bounds());
-      }
+      // Kept per picture: a cell copied from a compact picture is much faster than from the
+      // strip, whose rows lie tens of kilobytes apart.
+      const Surface& picture = pictures_.Get(fine, scale, tileSet, face, highlight, cell.Width(), cell.Height());
+      Blit(boardBuffer_, cell.left, cell.top, picture, picture.Bounds());
       return;
     }
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "plimo/platform/raster.h"
+
 namespace plimo::render {
 
 int32_t StripScaleFor(int32_t tileSet, int32_t cellW, int32_t cellH) {
@@ -130,7 +132,12 @@ const Surface& ScaledPictures::Get(const Surface& strip, int32_t scale, int32_t 
   const PictureSize pic = PictureSizeOf(tileSet);
   const int32_t pw = pic.w * scale, ph = pic.h * scale;
   Surface scaled(width, height);
-  StretchSmooth(scaled, scaled.Bounds(), strip, platform::RectOfSize(face * pw, highlight * ph, pw, ph));
+  const Rect source = platform::RectOfSize(face * pw, highlight * ph, pw, ph);
+  if (pw == width && ph == height) {
+    platform::Blit(scaled, 0, 0, strip, source);
+  } else {
+    StretchSmooth(scaled, scaled.Bounds(), strip, source);
+  }
   return pictures_.emplace(key, std::move(scaled)).first->second;
 }
 

@@ -38,7 +38,7 @@ TEST_F(ScreenScale, ClicksLandOnTheCellTheyHit) {
       ClickAt(p);
       ASSERT_EQ(Game().State(), GameState::Selected) << p.x() << "," << p.y();
       EXPECT_EQ(Data().Sel1, cell) << p.x() << "," << p.y();
-      ClickAt({1, 1});  // the margin: selection cancelled
+      Click(cell);  // the selected tile again: unselected
       ASSERT_EQ(Game().State(), GameState::Ready);
     }
   }
@@ -63,6 +63,16 @@ TEST_F(ScreenScale, BoardShowsTheRenderersDevicePixels) {
     if ((p & 0xFFFFFFu) != (board.At(x, y) & 0xFFFFFFu)) ++differing;
   }
   EXPECT_EQ(differing, 0);
+  if (ratio == 1.0) {
+    // Unscaled, the window shows exactly the renderer's composed client image.
+    const platform::Surface composed = renderer.ComposeClient();
+    ASSERT_EQ(shown.width(), composed.Width());
+    int all = 0;
+    for (int yy = 0; yy < composed.Height(); ++yy) {
+      for (int x = 0; x < composed.Width(); ++x) all += (shown.pixel(x, yy) & 0xFFFFFFu) != (composed.At(x, yy) & 0xFFFFFFu);
+    }
+    EXPECT_EQ(all, 0);
+  }
 }
 
 // Pictures to look at, not a check: with PLIMO_SCREENSHOTS naming a folder, the board of levels 0, 2

@@ -51,8 +51,8 @@ class StripCache {
   Slot slots_[2][kLargestStripScale];
 };
 
-// One picture (face, highlight) of a strip scaled smoothly to a cell size, kept until the tile
-// set, scale or ratio changes (Clear).
+// One picture (face, highlight) of a strip at a cell size, copied when it fits and else scaled
+// smoothly, kept until the buffers are rebuilt (Clear).
 class ScaledPictures {
  public:
   const Surface& Get(const Surface& strip, int32_t scale, int32_t tileSet, int32_t face, int32_t highlight,
