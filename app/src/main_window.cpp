@@ -42,9 +42,9 @@ constexpr int kStatusRightEdges[2] = {64, 160};
 // first time a cell needs it, so a start decodes only the one strip its level draws from.
 platform::Surface DecodeStrip(int32_t tileSet, int32_t scale) {
   const bool small = tileSet == render::kTypeII;
-  const uint16_t id = scale == 1 ? (small ? ids::kBitmapTilesSmall : ids::kBitmapTilesLarge)
-                                 : ids::BitmapTilesFine(scale, small);
-  const auto dib = resources::ProgramModule().LoadBitmap(id);
+  const auto dib = scale == 1 ? resources::ProgramModule().LoadBitmap(small ? ids::kBitmapTilesSmall
+                                                                            : ids::kBitmapTilesLarge)
+                              : resources::LoadFineStrip(scale, small);
   if (!dib) return {};
   auto decoded = platform::DecodePackedDib(*dib);
   return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};

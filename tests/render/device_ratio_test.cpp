@@ -26,9 +26,9 @@ using namespace plimo::render::testing;
 // The program's own strips, read as the window reads them.
 Surface ProgramStrip(int32_t tileSet, int32_t scale) {
   const bool small = tileSet == kTypeII;
-  const uint16_t id = scale == 1 ? (small ? resources::kBitmapTilesSmall : resources::kBitmapTilesLarge)
-                                 : resources::BitmapTilesFine(scale, small);
-  const auto dib = resources::ProgramModule().LoadBitmap(id);
+  const auto dib = scale == 1 ? resources::ProgramModule().LoadBitmap(small ? resources::kBitmapTilesSmall
+                                                                            : resources::kBitmapTilesLarge)
+                              : resources::LoadFineStrip(scale, small);
   if (!dib) return {};
   auto decoded = platform::DecodePackedDib(*dib);
   return decoded.error == 0 ? std::move(decoded.surface) : Surface{};
