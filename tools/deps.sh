@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   libcanberra-dev libcanberra-pulse libpulse-dev sound-theme-freedesktop pulseaudio pulseaudio-utils
   desktop-file-utils appstream man-db
-  dpkg-dev file xvfb xauth
+  dpkg-dev file xvfb xauth python3
 )
 # Other scripts pass their own list instead (tools/deps-sanitize.sh).
 if (($# > 0)); then packages=("$@"); fi

@@ -1,7 +1,7 @@
 #include "client_view.h"
 
 #include <QPainter>
-#include <algorithm>
+#include <QRegion>
 
 #include "plimo/platform/raster.h"
 
@@ -14,22 +14,43 @@ ClientView::ClientView(render::BoardModel& model, render::TileStrips strips, ren
     : renderer_(model, std::move(strips), std::move(settings), statusHeight) {}
 
 void ClientView::Paint(QPainter& painter, const QRect& area) {
-  const platform::Rect wanted =
-      platform::Intersect({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, renderer_.FrameRect());
-  const render::LineRects* line = line_ ? &*line_ : nullptr;
-  for (int32_t top = wanted.top; top < wanted.bottom; top += kBandRows) {
-    const platform::Rect band{wanted.left, top, wanted.right, std::min(top + kBandRows, wanted.bottom)};
-    renderer_.ComposeClientPart(band_, band, line);
-    if (!boardVisible_) {
-      // The board window is hidden while a new game is laid out: the margin colour shows through.
-      const platform::Rect board = platform::Intersect(renderer_.BoardRect(), band);
-      const platform::Rect inBand{board.left - band.left, board.top - band.top, board.right - band.left,
-                                  board.bottom - band.top};
-      platform::FillRect(band_, inBand,
-                         platform::PixelFromColorRef(renderer_.Settings().ColorBack));
-    }
-    const QImage image(band_.Bytes(), band_.Width(), band_.Height(), band_.StrideBytes(), QImage::Format_RGB32);
-    painter.drawImage(QPoint(band.left, band.top), image);
+  // The images follow the screen's pixels: a window moved to a screen of another scale redraws
+  // them there at its next paint.
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  renderer_.SetDevicePixelRatio(ratio);
+  const QRect frame = ToQRect(renderer_.FrameRect());
+  if (frame.isEmpty()) return;
+  painter.setClipRect(frame, Qt::IntersectClip);
+  // Drawn straight from the board buffer, as the renderer composes the client image (margin,
+  // board, sunken edge, line) but without copying the board into a client-sized image first.
+  const render::RenderSettings s = renderer_.Settings();
+  const QColor back = QColor::fromRgb(platform::PixelFromColorRef(s.ColorBack));
+  const QRect board = ToQRect(renderer_.BoardRect());
+  QRegion margin(area & frame);
+  if (boardVisible_) margin -= board;
+  for (const QRect& r : margin) painter.fillRect(r, back);
+  const QRect shown = board & area & frame;
+  if (boardVisible_ && !shown.isEmpty()) {
+    const platform::Surface& buffer = renderer_.BoardBuffer();
+    QImage image(buffer.Bytes(), buffer.Width(), buffer.Height(), buffer.StrideBytes(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const platform::Rect source = renderer_.ToDevice(
+        platform::RectOfSize(shown.x() - board.x(), shown.y() - board.y(), shown.width(), shown.height()));
+    painter.drawImage(QRectF(shown), image, QRectF(source.left, source.top, source.Width(), source.Height()));
+  }
+  // Two rings of one logical pixel: dark above and left, light below and right.
+  const auto ring = [&painter](const QRect& q, QRgb dark, QRgb light) {
+    if (q.isEmpty()) return;
+    painter.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), QColor::fromRgb(dark));
+    painter.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), QColor::fromRgb(dark));
+    painter.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), QColor::fromRgb(light));
+    painter.fillRect(QRect(q.right(), q.top(), 1, q.height()), QColor::fromRgb(light));
+  };
+  ring(frame, render::kEdgeOuterDark, render::kEdgeOuterLight);
+  ring(frame.adjusted(1, 1, -1, -1), render::kEdgeInnerDark, render::kEdgeInnerLight);
+  if (line_) {
+    const QColor colour = QColor::fromRgb(platform::PixelFromColorRef(s.ColorLine));
+    for (int i = 0; i < line_->count && i < 3; ++i) painter.fillRect(ToQRect(line_->bars[static_cast<size_t>(i)]), colour);
   }
 }
 

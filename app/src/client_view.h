@@ -39,9 +39,6 @@ class ClientView {
   render::BoardRenderer renderer_;
   std::optional<render::LineRects> line_;
   bool boardVisible_ = true;
-  // Rows composed at once: a small buffer, reused, rather than a copy of the whole client area.
-  static constexpr int32_t kBandRows = 32;
-  platform::Surface band_;
 };
 
 }  // namespace plimo::app

@@ -42,9 +42,13 @@ namespace ids = resources;
 // Status line parts: right edges at 64 and 160 pixels.
 constexpr int kStatusRightEdges[2] = {64, 160};
 
-platform::Surface DecodeStrip(uint16_t id) {
-  // The tile pictures always come from the program's own resources.
-  const auto dib = resources::ProgramModule().LoadBitmap(id);
+// The tile pictures always come from the program's own resources; each strip is decoded the
+// first time a cell needs it, so a start decodes only the one strip its level draws from.
+platform::Surface DecodeStrip(int32_t tileSet, int32_t scale) {
+  const bool small = tileSet == render::kTypeII;
+  const auto dib = scale == 1 ? resources::ProgramModule().LoadBitmap(small ? ids::kBitmapTilesSmall
+                                                                            : ids::kBitmapTilesLarge)
+                              : resources::LoadFineStrip(scale, small);
   if (!dib) return {};
   auto decoded = platform::DecodePackedDib(*dib);
   return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};
@@ -80,8 +84,7 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   const int statusHeight = statusBar()->sizeHint().height();
   render::BoardModel& model = *this;
   // The settings record is the one source: the renderer reads it at every rebuild and resize.
-  view_ = std::make_unique<ClientView>(model, render::TileStrips{DecodeStrip(ids::kBitmapTilesLarge),
-                                                                 DecodeStrip(ids::kBitmapTilesSmall)},
+  view_ = std::make_unique<ClientView>(model, render::TileStrips{{}, {}, DecodeStrip},
                                        [this] { return RenderSettingsOf(context_.settings); }, statusHeight);
   const render::TraceSink traceSink = [this](std::string_view line, uint32_t level) {
     if (context_.trace) context_.trace->Write(level, line);

@@ -27,6 +27,59 @@ class SortedBoard : public BoardModel {
 
 TileStrips GreyStrips() { return {Surface(2304, 80, 0xFFC0C0C0u), Surface(1728, 64, 0xFFA0A0A0u)}; }
 
+// Strips at every scale, as the program has them.
+TileStrips GreyStripsAllScales() {
+  return {{}, {}, [](int32_t tileSet, int32_t scale) {
+            const PictureSize pic = PictureSizeOf(tileSet);
+            return Surface(pic.w * scale * kStripPictures, pic.h * scale * 2, 0xFFC0C0C0u);
+          }};
+}
+
+// The largest level on a screen of ratio 2 (128 x 160 device pixels a cell): every cell redrawn,
+// as after a rebuild. BM_InitServeLevel5 above is the same at ratio 1.
+void BM_InitServeLevel5Ratio2(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
+  renderer.ApInitGraphic();
+  renderer.SetDevicePixelRatio(2.0);
+  renderer.ApWndSize(0, 1300, 800, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.ApInitServe());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_InitServeLevel5Ratio2)->Unit(benchmark::kMillisecond);
+
+// A whole window paint at the largest level and ratio 2: margin, board, edge and line composed.
+void BM_ComposeClientLevel5Ratio2(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
+  renderer.ApInitGraphic();
+  renderer.SetDevicePixelRatio(2.0);
+  renderer.ApWndSize(0, 1300, 800, true);
+  const LineRects line = renderer.ApLineDraw(0, 1, 0, 6, 5);
+  Surface out;
+  for (auto _ : state) {
+    renderer.ComposeClient(out, &line);
+    benchmark::DoNotOptimize(out.Data());
+  }
+}
+BENCHMARK(BM_ComposeClientLevel5Ratio2)->Unit(benchmark::kMillisecond);
+
+// Ratio 1.5 at level 2: each picture scaled smoothly once, then copied.
+void BM_InitServeLevel2Ratio1_5(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
+  renderer.ApInitGraphic();
+  renderer.SetDevicePixelRatio(1.5);
+  renderer.ApWndSize(0, 700, 450, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.ApInitServe());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_InitServeLevel2Ratio1_5)->Unit(benchmark::kMillisecond);
+
 // Level 5: 64 x 80 cells, Type I pictures doubled.
 void BM_InitServeLevel5(benchmark::State& state) {
   SortedBoard model;

@@ -34,4 +34,11 @@ void BM_LoadTileStrip(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTileStrip);
 
+// The largest finer strip (Type I drawn 4 times finer), read from its own container as the
+// board does the first time it needs it.
+void BM_LoadFineStrip(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(plimo::resources::LoadFineStrip(4, false));
+}
+BENCHMARK(BM_LoadFineStrip)->Unit(benchmark::kMillisecond);
+
 }  // namespace

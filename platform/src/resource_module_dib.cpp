@@ -14,7 +14,8 @@ std::optional<DibInfo> InspectDib(std::span<const uint8_t> dib) {
   detail::ByteReader reader(dib);
   const uint32_t headerSize = reader.U32();
   if (!reader.Ok() || headerSize != 40) return std::nullopt;
-  if (h.biCompression != kBiRgb && h.biCompression != kBiBitfields) return std::nullopt;
+  const bool runLength = h.biCompression == kBiRle4 || h.biCompression == kBiRle8;
+  if (h.biCompression != kBiRgb && h.biCompression != kBiBitfields && !runLength) return std::nullopt;
   const uint32_t limit = h.biBitCount <= 8 ? (1u << h.biBitCount) : 256u;
   if (h.biClrUsed > limit) return std::nullopt;
 
@@ -26,6 +27,12 @@ std::optional<DibInfo> InspectDib(std::span<const uint8_t> dib) {
   info.compression = h.biCompression;
   const uint64_t maskBytes = h.biCompression == kBiBitfields ? 12 : 0;
   info.colorCount = static_cast<uint32_t>((pixelOffset - headerSize - maskBytes) / 4);
+  if (runLength) {
+    // The decoder has walked the coded pixels: they end within the DIB, which carries them to its end.
+    info.pixelOffset = static_cast<uint32_t>(pixelOffset);
+    info.pixelBytes = static_cast<uint32_t>(dib.size() - pixelOffset);
+    return info;
+  }
   const uint64_t stride = (static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
   const uint64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
   const uint64_t pixelBytes = stride * rows;

@@ -1,6 +1,7 @@
 #include "plimo/render/board_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -17,17 +18,19 @@ using platform::RectOfSize;
 using platform::StretchBlit;
 using platform::StretchSourceIndex;
 
-// The sunken edge: dark above and left, light below and right, two rings deep.
-void DrawSunkenEdge(Surface& out, const Rect& r) {
-  const auto ring = [&out](const Rect& q, Pixel dark, Pixel light) {
-    if (q.Empty()) return;
-    FillRect(out, {q.left, q.top, q.right - 1, q.top + 1}, dark);
-    FillRect(out, {q.left, q.top, q.left + 1, q.bottom - 1}, dark);
-    FillRect(out, {q.left, q.bottom - 1, q.right, q.bottom}, light);
-    FillRect(out, {q.right - 1, q.top, q.right, q.bottom}, light);
+// The sunken edge: dark above and left, light below and right, two rings deep, each ring one
+// logical pixel (band device pixels) thick.
+void DrawSunkenEdge(Surface& out, const Rect& r, const int32_t (&inset)[3]) {
+  const auto ring = [&out](const Rect& q, int32_t band, Pixel dark, Pixel light) {
+    if (q.Empty() || band <= 0) return;
+    FillRect(out, {q.left, q.top, q.right - band, q.top + band}, dark);
+    FillRect(out, {q.left, q.top, q.left + band, q.bottom - band}, dark);
+    FillRect(out, {q.left, q.bottom - band, q.right, q.bottom}, light);
+    FillRect(out, {q.right - band, q.top, q.right, q.bottom}, light);
   };
-  ring(r, kEdgeOuterDark, kEdgeOuterLight);
-  ring({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kEdgeInnerDark, kEdgeInnerLight);
+  ring(r, inset[1] - inset[0], kEdgeOuterDark, kEdgeOuterLight);
+  ring({r.left + inset[1], r.top + inset[1], r.right - inset[1], r.bottom - inset[1]}, inset[2] - inset[1],
+       kEdgeInnerDark, kEdgeInnerLight);
 }
 
 }  // namespace
@@ -100,7 +103,10 @@ void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, b
 }
 
 BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettings settings, int32_t statusHeight)
-    : model_(model), strips_(std::move(strips)), settings_(settings), statusHeight_(statusHeight) {
+    : model_(model),
+      strips_(std::move(strips.typeI), std::move(strips.typeII), std::move(strips.load)),
+      settings_(settings),
+      statusHeight_(statusHeight) {
   cur_ = TileMetrics[kInitialSizeLevel];
   cur_.AutoSet = kTypeI;
 }
@@ -110,15 +116,56 @@ BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSetting
   source_ = std::move(source);
 }
 
-const Surface& BoardRenderer::Strip() const { return cur_.AutoSet == kTypeII ? strips_.typeII : strips_.typeI; }
+int32_t BoardRenderer::ToDevice(int32_t logical) const {
+  if (ratio_ == 1.0) return logical;
+  return static_cast<int32_t>(std::lround(static_cast<double>(logical) * ratio_));
+}
+
+Rect BoardRenderer::ToDevice(const Rect& logical) const {
+  return {ToDevice(logical.left), ToDevice(logical.top), ToDevice(logical.right), ToDevice(logical.bottom)};
+}
+
+void BoardRenderer::CreateBuffers(Pixel back) {
+  // A fresh buffer starts in the background colour rather than undefined pixels.
+  wallBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
+  boardBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
+  pictures_.Clear();
+}
 
 void BoardRenderer::ApInitGraphic() {
   const RenderSettings s = Settings();
   cur_.AutoSet = ResolveTileSet(s.PaiType, sizeLevel_);
-  const Pixel back = PixelFromColorRef(s.ColorBack);
-  // A fresh buffer starts in the background colour rather than undefined pixels.
-  wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
-  boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
+  CreateBuffers(PixelFromColorRef(s.ColorBack));
+}
+
+Rect BoardRenderer::SetDevicePixelRatio(double ratio) {
+  if (!(ratio > 0.0) || ratio == ratio_) return BoardRect();
+  ratio_ = ratio;
+  if (boardBuffer_.Empty()) return BoardRect();
+  CreateBuffers(PixelFromColorRef(Settings().ColorBack));
+  ApWallSet();
+  return ApInitServe();
+}
+
+void BoardRenderer::DrawPicture(const Rect& cell, int32_t face, int32_t highlight) {
+  const int32_t tileSet = cur_.AutoSet;
+  // At one device pixel per logical pixel the smaller levels keep their look: the strips'
+  // pictures copied or scaled by whole rows and columns. Everything else comes from the strip
+  // that is fine enough for the cell, copied when it fits exactly, else scaled smoothly once.
+  const bool classic = ratio_ == 1.0 && sizeLevel_ != kSizeLevels - 1;
+  if (!classic) {
+    const int32_t scale = StripScaleFor(tileSet, cell.Width(), cell.Height());
+    const Surface& fine = strips_.Strip(tileSet, scale);
+    if (!fine.Empty()) {
+      // Kept per picture: a cell copied from a compact picture is much faster than from the
+      // strip, whose rows lie tens of kilobytes apart.
+      const Surface& picture = pictures_.Get(fine, scale, tileSet, face, highlight, cell.Width(), cell.Height());
+      Blit(boardBuffer_, cell.left, cell.top, picture, picture.Bounds());
+      return;
+    }
+  }
+  const PictureSize pic = PictureSizeOf(tileSet);
+  StretchBlit(boardBuffer_, cell, strips_.Strip(tileSet, 1), RectOfSize(face * pic.w, highlight * pic.h, pic.w, pic.h));
 }
 
 void BoardRenderer::ApPutPai(int32_t col, int32_t row, int32_t highlight) {
@@ -130,14 +177,13 @@ void BoardRenderer::ApPutPai(int32_t col, int32_t row, int32_t highlight) {
   const int32_t y = row * ch;
   const int32_t id = data.Board[static_cast<size_t>(engine::CellIndex(col, row))];
   const int32_t face = (id >= 0 && id < engine::kTiles) ? data.FaceOf[static_cast<size_t>(id)] : -1;
+  const Rect cell = ToDevice(RectOfSize(x, y, cw, ch));
   // A damaged tile or face number shows as an empty cell rather than reading outside a table.
   if (id < 0 || face < 0 || face >= engine::kFaces) {
-    Blit(boardBuffer_, x, y, wallBuffer_, RectOfSize(x, y, cw, ch));
+    Blit(boardBuffer_, cell.left, cell.top, wallBuffer_, cell);
     return;
   }
-  const PictureSize pic = PictureSizeOf(cur_.AutoSet);
-  const int32_t h = highlight != 0 ? 1 : 0;
-  StretchBlit(boardBuffer_, RectOfSize(x, y, cw, ch), Strip(), RectOfSize(face * pic.w, h * pic.h, pic.w, pic.h));
+  DrawPicture(cell, face, highlight != 0 ? 1 : 0);
 }
 
 Rect BoardRenderer::ApShowPai(int32_t col, int32_t row, int32_t highlight) {
@@ -174,9 +220,7 @@ void BoardRenderer::SelectLevel(int32_t level, const RenderSettings& s) {
   cur_.AutoSet = ResolveTileSet(s.PaiType, level);
   boardWidth_ = engine::kCols * cur_.CellW;
   boardHeight_ = engine::kRows * cur_.CellH;
-  const Pixel back = PixelFromColorRef(s.ColorBack);
-  wallBuffer_ = Surface(boardWidth_, boardHeight_, back);
-  boardBuffer_ = Surface(boardWidth_, boardHeight_, back);
+  CreateBuffers(PixelFromColorRef(s.ColorBack));
 }
 
 WndSizeResult BoardRenderer::ApWndSize(int32_t type, int32_t cx, int32_t cy, bool force) {
@@ -235,7 +279,17 @@ void BoardRenderer::ApWallSet() {
 
 void BoardRenderer::ComposeWall() {
   const RenderSettings s = Settings();
-  ComposeWallBuffer(wallBuffer_, wall_, PixelFromColorRef(s.ColorBack), s.WallStretch == 1);
+  const Pixel back = PixelFromColorRef(s.ColorBack);
+  const bool stretch = s.WallStretch == 1;
+  // A stretched picture goes straight onto the device pixels and shows all the detail it has; a
+  // centred one is drawn at its own size in logical pixels, so it is placed first and enlarged.
+  if (ratio_ == 1.0 || stretch || wall_.kind == WallKind::NotLoaded) {
+    ComposeWallBuffer(wallBuffer_, wall_, back, stretch);
+    return;
+  }
+  Surface logical(boardWidth_, boardHeight_, back);
+  ComposeWallBuffer(logical, wall_, back, false);
+  StretchBlit(wallBuffer_, wallBuffer_.Bounds(), logical, logical.Bounds());
 }
 
 Rect BoardRenderer::ShowWallOverBoard() {
@@ -255,26 +309,28 @@ Rect BoardRenderer::SetColorBack(uint32_t colorRef) {
 }
 
 void BoardRenderer::ComposeClient(Surface& out, const LineRects* line) const {
-  ComposeClientPart(out, {0, 0, std::max(clientW_, 0), std::max(clientH_ - statusHeight_, 0)}, line);
-}
-
-void BoardRenderer::ComposeClientPart(Surface& out, const Rect& part, const LineRects* line) const {
-  const Rect whole{0, 0, std::max(clientW_, 0), std::max(clientH_ - statusHeight_, 0)};
-  const Rect p = platform::Intersect(part, whole);
+  const int32_t w = ToDevice(std::max(clientW_, 0));
+  const int32_t h = ToDevice(std::max(clientH_ - statusHeight_, 0));
   const RenderSettings s = Settings();
   const Pixel back = PixelFromColorRef(s.ColorBack);
-  if (out.Width() != p.Width() || out.Height() != p.Height()) {
-    out = Surface(p.Width(), p.Height(), back);
-  } else {
+  if (out.Width() != w || out.Height() != h) out = Surface(w, h);
+  // The margin around the board, then the board: each pixel written once.
+  const Rect board = platform::Intersect(
+      RectOfSize(ToDevice(boardX_), ToDevice(boardY_), boardBuffer_.Width(), boardBuffer_.Height()), out.Bounds());
+  if (board.Empty()) {
     FillRect(out, out.Bounds(), back);
+  } else {
+    FillRect(out, {0, 0, w, board.top}, back);
+    FillRect(out, {0, board.bottom, w, h}, back);
+    FillRect(out, {0, board.top, board.left, board.bottom}, back);
+    FillRect(out, {board.right, board.top, w, board.bottom}, back);
   }
-  if (p.Empty()) return;
-  const auto shifted = [&p](const Rect& r) { return Rect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}; };
-  Blit(out, boardX_ - p.left, boardY_ - p.top, boardBuffer_, boardBuffer_.Bounds());
-  DrawSunkenEdge(out, shifted(whole));
+  Blit(out, ToDevice(boardX_), ToDevice(boardY_), boardBuffer_, boardBuffer_.Bounds());
+  const int32_t edge[3] = {0, ToDevice(1), ToDevice(2)};
+  DrawSunkenEdge(out, out.Bounds(), edge);
   if (line != nullptr) {
     const Pixel colour = PixelFromColorRef(s.ColorLine);
-    for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, shifted(line->bars[static_cast<size_t>(i)]), colour);
+    for (int i = 0; i < line->count && i < 3; ++i) FillRect(out, ToDevice(line->bars[static_cast<size_t>(i)]), colour);
   }
 }
 

@@ -375,35 +375,6 @@ TEST_F(Renderer, ComposedClientShowsMarginBoardEdgeAndLine) {
   EXPECT_EQ(differing, covered - overlaps);
 }
 
-TEST_F(Renderer, AnyPartOfTheClientComposesAsTheWholeShowsIt) {
-  BoardRenderer& r = MakeAtLevel(2);
-  r.ApWndSize(0, 700, 420, false);  // frame 700 x 400, board at (62, 40)
-  const LineRects line = r.ApLineDraw(0, 1, 0, 6, 5);  // through the left margin
-  const Surface whole = r.ComposeClient(&line);
-  const struct {
-    const char* name;
-    Rect part;
-    Rect clipped;
-  } cases[] = {
-      {"a band across the top edge", {0, 0, 700, 32}, {0, 0, 700, 32}},
-      {"a band through board and line", {0, 96, 700, 128}, {0, 96, 700, 128}},
-      {"a tile's cell", {62 + 3 * 32, 40 + 2 * 40, 62 + 4 * 32, 40 + 3 * 40}, {158, 120, 190, 160}},
-      {"the bottom right corner, past the frame", {690, 390, 800, 500}, {690, 390, 700, 400}},
-      {"outside the frame", {700, 0, 800, 10}, {}},
-  };
-  Surface part(5, 5);  // reused as the window reuses its band, whatever its size before
-  for (const auto& c : cases) {
-    r.ComposeClientPart(part, c.part, &line);
-    ASSERT_EQ(part.Width(), c.clipped.Width()) << c.name;
-    ASSERT_EQ(part.Height(), c.clipped.Height()) << c.name;
-    int differing = 0;
-    for (int32_t y = 0; y < part.Height(); ++y) {
-      for (int32_t x = 0; x < part.Width(); ++x) differing += part.At(x, y) != whole.At(c.clipped.left + x, c.clipped.top + y);
-    }
-    EXPECT_EQ(differing, 0) << c.name;
-  }
-}
-
 TEST_F(Renderer, ColourChangesRecolourBackgroundAndLine) {
   BoardRenderer& r = MakeAtLevel(2);
   r.SetWallpaper({WallKind::None, {}, {}, 576, 320});

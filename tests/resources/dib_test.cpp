@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plimo/platform/resource_module.h"
 #include "plimo/rescomp/bmp_file.h"
 #include "test_support.h"
@@ -63,7 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
         DibCase{"huge_width", [](auto& d) { Put32(d, 4, 0x7FFFFFFF); }, false},
         DibCase{"bit_count_3", [](auto& d) { Put16(d, 14, 3); }, false},
         DibCase{"more_colours_than_bits_allow", [](auto& d) { Put32(d, 32, 17); }, false},
-        DibCase{"run_length_compressed", [](auto& d) { Put32(d, 16, 2); }, false},
+        // Run-length pixels (the finer tile strips): taken when the stream covers every row.
+        DibCase{"run_length_rows_ended",
+                [](auto& d) {
+                  Put32(d, 16, 2);
+                  std::fill(d.begin() + 40 + 64, d.end(), uint8_t{0});  // end-of-line escapes
+                },
+                true},
+        DibCase{"run_length_stream_cut_short",
+                [](auto& d) {
+                  Put32(d, 16, 2);
+                  d.resize(40 + 64 + 4);
+                  std::fill(d.begin() + 40 + 64, d.end(), uint8_t{0});  // two rows of three
+                },
+                false},
+        DibCase{"run_length_at_8_bits_in_a_4_bit_picture", [](auto& d) { Put32(d, 16, 1); }, false},
         DibCase{"bit_fields_at_4_bits", [](auto& d) { Put32(d, 16, 3); }, false},
         // One 16-bit pixel after a 44-byte header: the three masks (bytes 40-51) would run past the end.
         DibCase{"bit_fields_header_too_short_for_its_masks",

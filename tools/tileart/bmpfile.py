@@ -28,6 +28,38 @@ def encode_bmp4(pixels, rgb):
     return header + info + palette + image
 
 
-def write_bmp4(path, pixels, rgb):
+def _rle4_row(row):
+    """One row as (count, colour) runs: the finer strips are mostly long
+    runs of one colour. Each row ends with the end-of-line escape."""
+    out = bytearray()
+    x = 0
+    while x < len(row):
+        colour = row[x]
+        n = 1
+        while x + n < len(row) and row[x + n] == colour and n < 255:
+            n += 1
+        out += bytes((n, colour << 4 | colour))
+        x += n
+    return bytes(out + b"\x00\x00")
+
+
+def encode_bmp4_rle(pixels, rgb):
+    """As encode_bmp4, with the pixels run-length coded (BI_RLE4)."""
+    height = len(pixels)
+    width = len(pixels[0])
+    for row in pixels:
+        if len(row) != width or any(not 0 <= i < 16 for i in row):
+            raise ValueError("ragged picture or palette index out of range")
+    image = b"".join(_rle4_row(row) for row in reversed(pixels))[:-2] + b"\x00\x01"
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in rgb)
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 2, len(image),
+                       2835, 2835, 16, 16)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
+    return header + info + palette + image
+
+
+def write_bmp4(path, pixels, rgb, run_length=False):
+    data = encode_bmp4_rle(pixels, rgb) if run_length else encode_bmp4(pixels, rgb)
     with open(path, "wb") as f:
-        f.write(encode_bmp4(pixels, rgb))
+        f.write(data)

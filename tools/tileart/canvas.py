@@ -54,6 +54,23 @@ class Canvas:
                     if (x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2 <= limit:
                         self.set(x0 + x, y0 + y, colour)
 
+    def pixmap(self, rows, colours, x0, y0):
+        """Multicoloured pixel art: rows of letters, colours maps a letter to
+        a palette index; other letters are left blank."""
+        for y, row in enumerate(rows):
+            for x, ch in enumerate(row):
+                if ch in colours:
+                    self.set(x0 + x, y0 + y, colours[ch])
+
+    def field(self, x0, y0, x1, y1, colour_at):
+        """Paints every pixel of [x0, x1) x [y0, y1) whose centre colour_at
+        gives a colour for (None leaves it)."""
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                colour = colour_at(x + 0.5, y + 0.5)
+                if colour is not None:
+                    self.set(x, y, colour)
+
     def paste(self, other, x0, y0):
         for y in range(other.height):
             for x in range(other.width):

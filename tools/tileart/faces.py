@@ -202,10 +202,7 @@ def bird(face, large):
     w = max(len(r) for r in art)
     x0 = (face.width - 1 - w) // 2
     y0 = (face.height - 1 - len(art)) // 2
-    for y, row in enumerate(art):
-        for x, ch in enumerate(row):
-            if ch in _BIRD_COLOURS:
-                face.set(x0 + x, y0 + y, _BIRD_COLOURS[ch])
+    face.pixmap(art, _BIRD_COLOURS, x0, y0)
 
 
 # Honours --------------------------------------------------------------------
@@ -291,10 +288,7 @@ def flower(face, large):
     w = max(len(r) for r in art)
     x0 = (face.width - 1 - w) // 2
     y0 = (face.height - 1 - len(art)) // 2
-    for y, row in enumerate(art):
-        for x, ch in enumerate(row):
-            if ch in _FLOWER_COLOURS:
-                face.set(x0 + x, y0 + y, _FLOWER_COLOURS[ch])
+    face.pixmap(art, _FLOWER_COLOURS, x0, y0)
 
 
 def diamonds(face, large):
@@ -310,11 +304,13 @@ def diamonds(face, large):
             cx = 1 + sx * (i + 0.5)
             cy = 1 + sy * (j + 0.5)
             fill, rim = (RED, DARK_RED) if (i + j) % 2 == 0 else (GREEN, DARK_GREEN)
-            for y in range(h):
-                for x in range(w):
-                    t = abs(x + 0.5 - cx) / a + abs(y + 0.5 - cy) / b
-                    if t <= 1.0:
-                        face.set(x, y, fill if t <= 0.62 else rim)
+
+            def shade(x, y, cx=cx, cy=cy, fill=fill, rim=rim):
+                t = abs(x - cx) / a + abs(y - cy) / b
+                if t > 1.0:
+                    return None
+                return fill if t <= 0.62 else rim
+            face.field(0, 0, w, h, shade)
 
 
 def draw_kind(face, large, kind):

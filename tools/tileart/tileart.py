@@ -2,9 +2,13 @@
 """Generates the two tile picture strips and the program icon.
 
 usage: tileart.py OUTPUT_DIR
+       tileart.py --strip I|II SCALE OUTPUT_FILE
 
 Writes tiles107.bmp (32 x 40 pictures), tiles108.bmp (24 x 32 pictures),
-icon.bmp (32 x 32) and icon16.bmp (16 x 16), all 4 bits per pixel."""
+icon.bmp (32 x 32) and icon16.bmp (16 x 16), all 4 bits per pixel.
+With --strip, writes one strip drawn SCALE (2, 3 or 4) times finer, with the
+same layout, run-length coded; the build makes these for high-density
+screens and the largest tile size."""
 
 import os
 import sys
@@ -20,13 +24,13 @@ from tilebody import LARGE, SMALL, face_canvas, tile  # noqa: E402
 KINDS = 36
 
 
-def upright_pictures(geometry):
+def upright_pictures(geometry, scale=1):
     large = geometry is LARGE
     pictures = []
     for kind in range(KINDS):
-        face = face_canvas(geometry)
+        face = face_canvas(geometry, scale)
         draw_kind(face, large, kind)
-        pictures.append(tile(geometry, face).px)
+        pictures.append(tile(geometry, face, scale).px)
     return pictures
 
 
@@ -38,19 +42,23 @@ def highlighted(picture):
     return [[HIGHLIGHT if p == WHITE else p for p in row] for row in picture]
 
 
-def strip(geometry):
+def strip(geometry, scale=1):
     """Rows of palette indices: 72 pictures across, normal row above the
     highlighted row."""
-    upright = upright_pictures(geometry)
+    upright = upright_pictures(geometry, scale)
     faces = upright + [turned(p) for p in upright]
     out = []
     for form in (lambda p: p, highlighted):
-        for y in range(geometry.height):
+        for y in range(geometry.height * scale):
             out.append([i for p in faces for i in form(p)[y]])
     return out
 
 
 def main(argv):
+    if len(argv) == 5 and argv[1] == "--strip" and argv[2] in ("I", "II") and argv[3] in ("2", "3", "4"):
+        geometry = LARGE if argv[2] == "I" else SMALL
+        write_bmp4(argv[4], strip(geometry, int(argv[3])), RGB, run_length=True)
+        return 0
     if len(argv) != 2:
         sys.stderr.write(__doc__)
         return 2

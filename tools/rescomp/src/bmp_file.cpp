@@ -40,7 +40,7 @@ bool DibFromBmpFile(std::span<const uint8_t> file, std::vector<uint8_t>& dib, st
     if (platform::CheckPackedDib(body) != 0) {
       error = "cannot be drawn by the program (" + platform::DecodePackedDib(body).message + ")";
     } else {
-      error = "unsupported bitmap (a 40-byte info header and uncompressed pixels are needed)";
+      error = "unsupported bitmap (a 40-byte info header and uncompressed or run-length coded pixels are needed)";
     }
     return false;
   }

@@ -157,13 +157,14 @@ struct DibInfo {
   uint32_t compression = 0;
   uint32_t colorCount = 0;    // colour table entries of 4 bytes
   uint32_t pixelOffset = 0;   // from the start of the DIB
-  uint32_t stride = 0;        // bytes per row, padded to 4
+  uint32_t stride = 0;        // bytes per row, padded to 4; 0 for run-length coded pixels
   uint32_t pixelBytes = 0;
 };
 
 // Checks a DIB with the bitmap decoder's own checks (CheckPackedDib), then keeps what a container
 // stores: a 40-byte info header, uncompressed or bit-field pixels of 1, 4, 8, 16, 24 or 32 bits, every
-// row whole; nullopt otherwise.
+// row whole, or run-length coded pixels (4 or 8 bits) that the decoder reads to their end;
+// nullopt otherwise.
 std::optional<DibInfo> InspectDib(std::span<const uint8_t> dib);
 
 // Everything a module holds, as plain data: what the compiler writes and the reader yields.

@@ -15,6 +15,7 @@
 #include "plimo/engine/game.h"
 #include "plimo/platform/surface.h"
 #include "plimo/render/line_geometry.h"
+#include "plimo/render/tile_art.h"
 #include "plimo/render/tile_metrics.h"
 
 namespace plimo::render {
@@ -34,10 +35,17 @@ class BoardModel {
   virtual void LineClear() = 0;
 };
 
-// The two decoded picture strips (resources 107 and 108).
+// The picture strips: the two of resources 107 and 108, and the same drawn finer.
 struct TileStrips {
+  TileStrips() = default;
+  TileStrips(Surface large, Surface small, StripLoader loader = {})
+      : typeI(std::move(large)), typeII(std::move(small)), load(std::move(loader)) {}
+
   Surface typeI;   // 2304 x 80: 72 pictures of 32 x 40, normal row then highlighted row
   Surface typeII;  // 1728 x 64: 72 pictures of 24 x 32
+  // Asked for each other strip (and for the two above when they are left empty) the first time
+  // a cell needs it. Without it, every size is drawn from the two above.
+  StripLoader load;
 };
 
 // The settings that steer drawing.
@@ -105,6 +113,14 @@ class BoardRenderer {
   // Reading every setting from source whenever it is used.
   BoardRenderer(BoardModel& model, TileStrips strips, RenderSettingsSource source, int32_t statusHeight);
 
+  // The screen's device pixels per logical pixel. Geometry, cells, hit testing and the line stay
+  // in logical pixels; the buffers and the composed client image hold device pixels. A change
+  // rebuilds the buffers at the current level. Returns the board's client rectangle.
+  Rect SetDevicePixelRatio(double ratio);
+  double DevicePixelRatio() const { return ratio_; }
+  // A logical rectangle (buffer or client coordinates) in device pixels.
+  Rect ToDevice(const Rect& logical) const;
+
   // ApInitServe and ApWallSet trace their start and exit here, wherever they are called from.
   void SetTraceSink(TraceSink sink) { trace_ = std::move(sink); }
 
@@ -153,11 +169,9 @@ class BoardRenderer {
   void SetWallStretch(int32_t wallStretch) { settings_.WallStretch = wallStretch; }
   void SetStatusHeight(int32_t statusHeight) { statusHeight_ = statusHeight; }
 
-  // The client area above the status line: margin, board, sunken edge, then the line if given.
+  // The client area above the status line: margin, board, sunken edge, then the line if given;
+  // in device pixels.
   void ComposeClient(Surface& out, const LineRects* line = nullptr) const;
-  // The part of that image inside part (clipped to it) into out, sized to the clipped part: the
-  // front end paints in bands, so no copy of the whole client area is ever held.
-  void ComposeClientPart(Surface& out, const Rect& part, const LineRects* line = nullptr) const;
   Surface ComposeClient(const LineRects* line = nullptr) const;
 
   // State, read-only.
@@ -176,19 +190,26 @@ class BoardRenderer {
   const Rect& LineBounds() const { return lineBounds_; }
   bool LineBoundsValid() const { return lineBoundsValid_ != 0; }
   RenderSettings Settings() const { return source_ ? source_() : settings_; }
+  // The buffers hold device pixels.
   const Surface& BoardBuffer() const { return boardBuffer_; }
+  // Whether a strip has been decoded (they are decoded when first drawn from).
+  bool StripDecoded(int32_t tileSet, int32_t scale) const { return strips_.Decoded(tileSet, scale); }
   const Surface& WallBuffer() const { return wallBuffer_; }
 
  private:
   void SelectLevel(int32_t level, const RenderSettings& s);
+  void CreateBuffers(Pixel back);
   void ComposeWall();
+  void DrawPicture(const Rect& cell, int32_t face, int32_t highlight);
+  int32_t ToDevice(int32_t logical) const;
   void Trace(std::string_view line, uint32_t level = kTraceMethodLevel) const {
     if (trace_) trace_(line, level);
   }
-  const Surface& Strip() const;
 
   BoardModel& model_;
-  TileStrips strips_;
+  StripCache strips_;
+  ScaledPictures pictures_;
+  double ratio_ = 1.0;
   RenderSettings settings_;
   RenderSettingsSource source_;
   TraceSink trace_;

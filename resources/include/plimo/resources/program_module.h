@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "plimo/platform/resource_module.h"
 
@@ -14,5 +16,9 @@ const platform::ResourceModule& ProgramModule();
 
 // The embedded container image.
 std::span<const uint8_t> ProgramImage();
+
+// A tile strip drawn scale times finer (2, 3 or 4; resource BitmapTilesFine), as a packed DIB.
+// Each lives in a small container of its own, read only by this call; empty for another scale.
+std::optional<std::vector<uint8_t>> LoadFineStrip(int scale, bool small);
 
 }  // namespace plimo::resources

@@ -72,6 +72,10 @@ inline constexpr uint16_t kMenuPopup = 106;
 inline constexpr uint16_t kIconApp = 106;
 inline constexpr uint16_t kBitmapTilesLarge = 107;   // 2304 x 80, 4 bits per pixel
 inline constexpr uint16_t kBitmapTilesSmall = 108;   // 1728 x 64, 4 bits per pixel
+// The same strips drawn scale times finer (2, 3 or 4), run-length coded.
+constexpr uint16_t BitmapTilesFine(int scale, bool small) {
+  return static_cast<uint16_t>(100 * scale + (small ? kBitmapTilesSmall : kBitmapTilesLarge) - 100);
+}
 inline constexpr uint16_t kVersionInfo = 1;
 
 // Dialog templates and their fixed control ids.

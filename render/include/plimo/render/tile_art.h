@@ -1,0 +1,66 @@
+// Tile pictures at the screen's own resolution: which strip serves a cell of a given size in
+// device pixels, the strips decoded on first use, and each picture scaled once to the cell.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "plimo/platform/surface.h"
+#include "plimo/render/tile_metrics.h"
+
+namespace plimo::render {
+
+using platform::Rect;
+using platform::Surface;
+
+// Strips exist at these fineness steps: 1 is the strip of resources 107 and 108, the others are
+// the same design drawn that many times finer.
+inline constexpr int32_t kStripScales[] = {1, 2, 3, 4};
+inline constexpr int32_t kLargestStripScale = 4;
+
+// Supplies the strip of a tile set at a scale; an empty surface when there is none.
+using StripLoader = std::function<Surface(int32_t tileSet, int32_t scale)>;
+
+// The scale whose pictures are the smallest that still cover a cell of cellW x cellH device
+// pixels: the finest there is when none covers it.
+int32_t StripScaleFor(int32_t tileSet, int32_t cellW, int32_t cellH);
+
+// Scales srcRect of src onto dstRect of dst, each destination pixel the average of the source
+// area it covers (shrinking blends instead of dropping rows; enlarging blends at the seams).
+void StretchSmooth(Surface& dst, const Rect& dstRect, const Surface& src, const Rect& srcRect);
+
+// Decodes each strip when it is first asked for and keeps it; scale 1 may be given up front.
+class StripCache {
+ public:
+  StripCache(Surface typeI, Surface typeII, StripLoader loader);
+  // The strip, or an empty surface when it does not exist.
+  const Surface& Strip(int32_t tileSet, int32_t scale);
+  // Whether the strip is decoded already (for tests of the lazy loading).
+  bool Decoded(int32_t tileSet, int32_t scale) const;
+
+ private:
+  struct Slot {
+    bool tried = false;
+    Surface strip;
+  };
+  Slot& SlotOf(int32_t tileSet, int32_t scale);
+  const Slot& SlotOf(int32_t tileSet, int32_t scale) const;
+
+  StripLoader loader_;
+  Slot slots_[2][kLargestStripScale];
+};
+
+// One picture (face, highlight) of a strip at a cell size, copied when it fits and else scaled
+// smoothly, kept until the buffers are rebuilt (Clear).
+class ScaledPictures {
+ public:
+  const Surface& Get(const Surface& strip, int32_t scale, int32_t tileSet, int32_t face, int32_t highlight,
+                     int32_t width, int32_t height);
+  void Clear() { pictures_.clear(); }
+
+ private:
+  std::unordered_map<uint64_t, Surface> pictures_;
+};
+
+}  // namespace plimo::render
