@@ -12,10 +12,13 @@
 #include <ctime>
 
 #include "board_widget.h"
+#include "clear_check_worker.h"
 #include "client_view.h"
 #include "game_file_commands.h"
 #include "menus.h"
 #include "plimo/app/app_context.h"
+#include "plimo/engine/clearable_deal.h"
+#include "plimo/engine/demonstration.h"
 #include "plimo/platform/dib.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/render/tile_metrics.h"
@@ -116,6 +119,9 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
                       [this](bool on) { if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(on); }},
       services_.worldRankServices);
 
+  clearCheck_ = std::make_unique<ClearCheckWorker>(
+      *this, [this](uint32_t version, engine::SolveVerdict verdict) { ShowClearCheckAnswer(version, verdict); });
+
   const QSize minArea = MinimumBoardArea();
   setMinimumSize(minArea.width(), minArea.height() + menuBar()->sizeHint().height() + statusHeight);
 }
@@ -161,6 +167,8 @@ void MainWindow::BuildStatusBar() {
     left = kStatusRightEdges[i];
     bar->addWidget(statusParts_[i]);
   }
+  statusParts_[2] = new QLabel(bar);
+  bar->addWidget(statusParts_[2], 1);
 }
 
 void MainWindow::SetStatus(int part, const QString& text) {
@@ -183,10 +191,7 @@ QAction* MainWindow::Action(int id) const {
 
 void MainWindow::RunCommand(int id) {
   switch (id) {
-    case ids::kCmdStart:
-      dealt_ = true;
-      game_.OnGameStart(context_.settings.PaiUpsideDown != 0);
-      break;
+    case ids::kCmdStart: OnGameStart(); break;
     case ids::kCmdRestart:
       // Before the first deal there is nothing to restart (the menu item is grayed; F3 agrees).
       if (dealt_) game_.OnGameRestart();
@@ -205,11 +210,17 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
+    case ids::kCmdClearCheck: OnClearCheck(); break;
+    case ids::kCmdWatchGame: OnWatchGame(); break;
     default: break;  // an id that names no command
   }
 }
 
-void MainWindow::TimerTick() { game_.OnTimer(); }
+void MainWindow::TimerTick() {
+  if (demo_ && !demo_->Tick()) EndDemonstration();
+  // The player's own game keeps its clock under a demonstration, as under a dialog.
+  game_.OnTimer();
+}
 
 void MainWindow::OnLeftDown(QPoint client) {
   game_.OnLButtonDown([this, client] {
@@ -306,6 +317,8 @@ void MainWindow::EraseLine(bool updateNow) {
 void MainWindow::ShowRemain(int remain) {
   Trace("CMainWnd::ApDispRemain() Start");
   SetStatus(1, FormatInts(context_.String(ids::kStrRemain), {remain}));
+  // The tiles changed: an answer of the check spoke of the position before.
+  SetStatus(2, QString());
   Trace("CMainWnd::ApDispRemain() Exit");
 }
 
@@ -317,6 +330,10 @@ void MainWindow::ShowMessage(engine::GameMessage id) {
 
 void MainWindow::EnableCommand(engine::Command cmd, bool enabled) {
   if (auto* a = Action(cmd)) a->setEnabled(enabled);
+  // The check is offered exactly where a hint is.
+  if (cmd == engine::kCmdSearch) {
+    if (auto* a = Action(ids::kCmdClearCheck)) a->setEnabled(enabled);
+  }
 }
 
 void MainWindow::Misclick() {

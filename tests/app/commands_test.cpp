@@ -82,6 +82,8 @@ const QString kStart = "&Start\tF2";
 const QString kRestart = "&Restart\tF3";
 const QString kSearch = "S&earch\tF8";
 const QString kUndo = "&Undo  \tF9";
+const QString kCheck = "&Can It Still Be Cleared?\tF7";
+const QString kWatch = "&Watch a Game";
 const QString kAboutBitmap = "&About Bitmap...";
 
 enum class Before { FirstDeal, Dealt, OnePairRemoved, Selected, Hinted, Removing };
@@ -130,9 +132,12 @@ TEST_P(RightButtonTest, CancelsOrOpensTheMenu) {
   EXPECT_FALSE(Window().LineShown());
 }
 
-const MenuStates kIdleFirst{{kStart, true}, {kRestart, false}, {kSearch, false}, {kUndo, false}, {kAboutBitmap, false}};
-const MenuStates kReadyFull{{kStart, true}, {kRestart, true}, {kSearch, true}, {kUndo, false}, {kAboutBitmap, false}};
-const MenuStates kReadyPlayed{{kStart, true}, {kRestart, true}, {kSearch, true}, {kUndo, true}, {kAboutBitmap, false}};
+const MenuStates kIdleFirst{{kStart, true}, {kRestart, false}, {kSearch, false}, {kUndo, false},
+                            {kCheck, false}, {kWatch, true},    {kAboutBitmap, false}};
+const MenuStates kReadyFull{{kStart, true}, {kRestart, true}, {kSearch, true},    {kUndo, false},
+                            {kCheck, true}, {kWatch, true},   {kAboutBitmap, false}};
+const MenuStates kReadyPlayed{{kStart, true}, {kRestart, true}, {kSearch, true},    {kUndo, true},
+                              {kCheck, true}, {kWatch, true},   {kAboutBitmap, false}};
 constexpr const char* kNoPopup = "\"MenuPopup\"=dword:0\n";
 
 INSTANTIATE_TEST_SUITE_P(

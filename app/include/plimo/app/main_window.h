@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plimo/engine/game.h"
+#include "plimo/engine/solver.h"
 #include "plimo/ranking/rank_record.h"
 #include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
@@ -27,9 +28,15 @@ namespace plimo::render {
 class WallpaperLoader;
 }
 
+namespace plimo::engine {
+class ClearableDealer;
+class Demonstration;
+}
+
 namespace plimo::app {
 
 class BoardWidget;
+class ClearCheckWorker;
 class ClientView;
 class GameFileCommands;
 class RankCommands;
@@ -53,6 +60,8 @@ struct WindowServices {
   // bookkeeping (WorldRank()); null: the window's own.
   WorldRankHandOver* worldRank = nullptr;
   std::function<ranking::RankDateTime()> localTime;  // null: the system's local time
+  // How long "Can It Still Be Cleared?" may search (tests make it give up sooner).
+  engine::SolveBudget clearCheckBudget{0, 1000, nullptr};
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
@@ -77,6 +86,11 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WorldRankHandOver& WorldRank();
   // Tests receive the popup menu here instead of it being shown.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
+  // Until the running "Can It Still Be Cleared?" search has posted its answer (it shows once the
+  // event loop runs, unless the position changed meanwhile).
+  void WaitForClearCheck();
+  // The game that Help > Watch a Game is playing, null when none is.
+  const engine::Game* Demonstration() const;
   // The smallest client size (menu and status line excluded) the window allows.
   static QSize MinimumBoardArea();
   // After ColorBack changed in the settings: recompose the background and repaint at once.
@@ -89,6 +103,8 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // While a demonstration runs: any key or click ends it and goes no further.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // engine::GameView
@@ -105,10 +121,10 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void LastPairClearing() override;
   void GameCompleted(uint32_t elapsedMs, bool timeMarked) override;
   void TraceMethod(std::string_view method, bool entering) override;
-  // render::BoardModel
-  const engine::BoardData& Data() const override { return game_.Data(); }
-  engine::GameState State() const override { return game_.State(); }
-  void LineClear() override { game_.ApLineClear(); }
+  // render::BoardModel: the board on the screen is the demonstration's while one runs.
+  const engine::BoardData& Data() const override;
+  engine::GameState State() const override;
+  void LineClear() override;
 
   void BuildMenus();
   void BuildStatusBar();
@@ -122,6 +138,12 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ShowAbout();
   void OnAboutBitmap();
   void OnOptions();
+  void OnGameStart();
+  engine::ClearableDealer& Dealer();
+  void OnClearCheck();
+  void ShowClearCheckAnswer(uint32_t positionVersion, engine::SolveVerdict verdict);
+  void OnWatchGame();
+  void EndDemonstration();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void Trace(const char* text, uint32_t level = 1);
@@ -134,14 +156,20 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
-  QLabel* statusParts_[2] = {nullptr, nullptr};
-  QString statusTexts_[2];
+  // Time, tiles left, and a part for the check's answer and the demonstration's note.
+  QLabel* statusParts_[3] = {nullptr, nullptr, nullptr};
+  QString statusTexts_[3];
   std::function<void(QMenu&)> popupHook_;
   std::unique_ptr<render::WallpaperLoader> wallLoader_;
   bool dealt_ = false;  // a game has been dealt in this run
   bool laidOut_ = false;
   bool firstPaintReported_ = false;
   std::unique_ptr<WorldRankClient> worldRank_;
+  std::unique_ptr<engine::ClearableDealer> dealer_;  // made on first use: its solver is large
+  std::unique_ptr<engine::Demonstration> demo_;
+  bool swallowRelease_ = false;  // the click that ended a demonstration has not been released yet
+  // Last, so that its thread is stopped before anything it answers to goes.
+  std::unique_ptr<ClearCheckWorker> clearCheck_;
 };
 
 }  // namespace plimo::app

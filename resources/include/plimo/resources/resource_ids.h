@@ -36,6 +36,9 @@ inline constexpr uint16_t kMsgServerCaption = 2014;
 inline constexpr uint16_t kMsgServerMessage = 2015;
 inline constexpr uint16_t kMsgGameFileAccessError = 2016;
 inline constexpr uint16_t kMsgGameFileIllegalData = 2017;
+// The solver in play: 3200-3202 are the check's answers (engine::ClearCheckMessage).
+inline constexpr uint16_t kStrClearChecking = 3203;
+inline constexpr uint16_t kStrWatchingGame = 3204;
 
 // Menus, accelerators, pictures, version.
 inline constexpr uint16_t kAcceleratorsMain = 104;
@@ -71,5 +74,7 @@ inline constexpr uint16_t kCmdWorldRankRegist = 40015;
 inline constexpr uint16_t kCmdGameSave = 40016;
 inline constexpr uint16_t kCmdGameLoadRestart = 40017;
 inline constexpr uint16_t kCmdGameResume = 40018;
+inline constexpr uint16_t kCmdClearCheck = 40030;
+inline constexpr uint16_t kCmdWatchGame = 40031;
 
 }  // namespace plimo::resources
