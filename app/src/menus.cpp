@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "plimo/resources/resource_ids.h"
+
 namespace plimo::app {
 namespace {
 
@@ -103,7 +105,7 @@ std::map<int, bool> PopupEnabled(engine::GameState state, int remain, int wallKi
     if (wallKind == 2 || wallKind == 3) enabled[40014] = true;  // About Bitmap
   } else if (state == engine::GameState::Ready) {
     enabled[engine::kCmdSearch] = true;
-    enabled[40030] = true;  // Can It Still Be Cleared?, offered where Search is
+    enabled[resources::kCmdClearCheck] = true;  // offered where Search is
     if (remain < engine::kTiles) enabled[engine::kCmdUndo] = true;
   }
   return enabled;

@@ -57,7 +57,8 @@ void MainWindow::OnClearCheck() {
 
 void MainWindow::ShowClearCheckAnswer(uint32_t positionVersion, engine::SolveVerdict verdict) {
   // A removal, an undo or a new game since the question: the answer is about another position.
-  if (positionVersion != game_.PositionVersion()) return;
+  // While a demonstration runs its note keeps the line.
+  if (positionVersion != game_.PositionVersion() || demo_) return;
   SetStatus(2, context_.String(engine::ClearCheckAnswer(verdict)));
 }
 
