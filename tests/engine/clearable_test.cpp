@@ -42,8 +42,11 @@ bool Clears(CellArray board, const std::vector<HistoryEntry>& moves) {
   return true;
 }
 
+// Budgets far above what any of these deals needs, so that no verdict depends on the machine's speed.
+constexpr ClearableDealLimits kAmple{5000, 10};
+
 TEST(ClearableDeal, KeepsADealOfThePlainSequenceAndProvesIt) {
-  ClearableDealer dealer;
+  ClearableDealer dealer(kAmple);
   int passedOverSeen = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     for (const bool upsideDown : {false, true}) {
@@ -65,10 +68,10 @@ TEST(ClearableDeal, KeepsADealOfThePlainSequenceAndProvesIt) {
       EXPECT_EQ(data.Remain, kTiles);
       EXPECT_EQ(data.HistoryTop, -1);
       EXPECT_TRUE(Clears(data.Board, kept.moves));
-      // Every deal passed over really was one the solver did not prove clearable.
+      // Every deal passed over really cannot be cleared.
       for (int k = 1; k <= kept.passedOver; ++k) {
         Solver solver;
-        EXPECT_NE(solver.Solve(PlainDeal(seed, k, upsideDown).Board, {0, 1000}).verdict, SolveVerdict::Cleared) << k;
+        EXPECT_EQ(solver.Solve(PlainDeal(seed, k, upsideDown).Board, {}).verdict, SolveVerdict::Impossible) << k;
       }
     }
   }
@@ -80,7 +83,7 @@ TEST(ClearableDeal, AfterTheBoundKeepsTheLastDealDrawn) {
   std::optional<uint32_t> lostSeed;
   Solver solver;
   for (uint32_t seed = 1; seed <= 200 && !lostSeed; ++seed) {
-    if (solver.Solve(PlainDeal(seed, 1, false).Board, {0, 1000}).verdict == SolveVerdict::Impossible) lostSeed = seed;
+    if (solver.Solve(PlainDeal(seed, 1, false).Board, {}).verdict == SolveVerdict::Impossible) lostSeed = seed;
   }
   ASSERT_TRUE(lostSeed);
   ClearableDealer dealer({100, 1});
@@ -98,7 +101,7 @@ TEST(ClearableDeal, StartWithTheDealerDealsWhatTheDealerDeals) {
   FakeTicks ticks;
   Random gameRandom(77);
   Game game(view, ticks, gameRandom);
-  ClearableDealer forGame, forCheck;
+  ClearableDealer forGame(kAmple), forCheck(kAmple);
   Random checkRandom(77);
   BoardData expected = BoardData::Sorted();
   for (int round = 0; round < 5; ++round) {

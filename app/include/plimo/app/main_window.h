@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plimo/engine/game.h"
-#include "plimo/engine/solver.h"
+#include "plimo/engine/clear_check.h"
 #include "plimo/ranking/rank_record.h"
 #include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
@@ -61,7 +61,7 @@ struct WindowServices {
   WorldRankHandOver* worldRank = nullptr;
   std::function<ranking::RankDateTime()> localTime;  // null: the system's local time
   // How long "Can It Still Be Cleared?" may search (tests make it give up sooner).
-  engine::SolveBudget clearCheckBudget{0, 1000, nullptr};
+  engine::SolveBudget clearCheckBudget{0, engine::kClearCheckBudgetMs, nullptr};
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
