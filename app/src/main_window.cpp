@@ -14,12 +14,15 @@
 #include "board_overlay.h"
 #include "board_speech.h"
 #include "board_widget.h"
+#include "clear_check_worker.h"
 #include "client_view.h"
 #include "help_window.h"
 #include "keyboard_play.h"
 #include "game_file_commands.h"
 #include "menus.h"
 #include "plimo/app/app_context.h"
+#include "plimo/engine/clearable_deal.h"
+#include "plimo/engine/demonstration.h"
 #include "plimo/platform/dib.h"
 #include "plimo/platform/qt/message_box.h"
 #include "plimo/render/tile_metrics.h"
@@ -156,6 +159,9 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
                       [this](bool on) { if (auto* a = Action(ids::kCmdWorldRankRegist)) a->setEnabled(on); }},
       services_.worldRankServices);
 
+  clearCheck_ = std::make_unique<ClearCheckWorker>(
+      *this, [this](uint32_t version, engine::SolveVerdict verdict) { ShowClearCheckAnswer(version, verdict); });
+
   const QSize minArea = MinimumBoardArea();
   setMinimumSize(minArea.width(), minArea.height() + menuBar()->sizeHint().height() + statusHeight);
 }
@@ -204,6 +210,8 @@ void MainWindow::BuildStatusBar() {
   }
   statusParts_[0]->setAccessibleDescription(context_.String(ids::kStrStatusTime));
   statusParts_[1]->setAccessibleDescription(context_.String(ids::kStrStatusRemain));
+  statusParts_[2] = new QLabel(bar);
+  bar->addWidget(statusParts_[2], 1);
   // Until the first deal the rest of the line tells a new player how to begin.
   cue_ = new QLabel(context_.String(ids::kStrFirstCue), bar);
   cue_->setAccessibleDescription(context_.String(ids::kStrStatusCue));
@@ -237,10 +245,7 @@ QAction* MainWindow::Action(int id) const {
 
 void MainWindow::RunCommand(int id) {
   switch (id) {
-    case ids::kCmdStart:
-      dealt_ = true;
-      game_.OnGameStart(context_.settings.PaiUpsideDown != 0);
-      break;
+    case ids::kCmdStart: OnGameStart(); break;
     case ids::kCmdRestart:
       // Before the first deal there is nothing to restart (the menu item is grayed; F3 agrees).
       if (dealt_) game_.OnGameRestart();
@@ -263,6 +268,8 @@ void MainWindow::RunCommand(int id) {
     case ids::kCmdOptions: OnOptions(); break;
     case ids::kCmdWorldRankShow: worldRank_->OnWorldRankShow(); break;
     case ids::kCmdWorldRankRegist: worldRank_->OnWorldRankRegist(); break;
+    case ids::kCmdClearCheck: OnClearCheck(); break;
+    case ids::kCmdWatchGame: OnWatchGame(); break;
     default: break;  // an id that names no command
   }
   // The cue goes with the first deal.
@@ -271,6 +278,8 @@ void MainWindow::RunCommand(int id) {
 }
 
 void MainWindow::TimerTick() {
+  if (demo_ && !demo_->Tick()) EndDemonstration();
+  // The player's own game keeps its clock under a demonstration, as under a dialog.
   game_.OnTimer();
   UpdateBoardSpeech();  // a pair that went changes the cell under the cursor
 }
@@ -387,6 +396,8 @@ void MainWindow::EraseLine(bool updateNow) {
 void MainWindow::ShowRemain(int remain) {
   Trace("CMainWnd::ApDispRemain() Start");
   SetStatus(1, FormatInts(context_.String(ids::kStrRemain), {remain}));
+  // The tiles changed: an answer of the check spoke of the position before.
+  SetStatus(2, QString());
   Trace("CMainWnd::ApDispRemain() Exit");
 }
 
@@ -399,18 +410,24 @@ void MainWindow::ShowMessage(engine::GameMessage id) {
 void MainWindow::EnableCommand(engine::Command cmd, bool enabled) {
   wantedEnabled_[cmd] = enabled;
   ApplyCommandState(cmd);
+  // The check is offered exactly where a hint is.
+  if (cmd == engine::kCmdSearch) {
+    wantedEnabled_[ids::kCmdClearCheck] = enabled;
+    ApplyCommandState(ids::kCmdClearCheck);
+  }
 }
 
 void MainWindow::ApplyCommandState(int id) {
   QAction* a = Action(id);
   const auto wanted = wantedEnabled_.find(id);
   if (a == nullptr || wanted == wantedEnabled_.end()) return;
-  const bool waits = game_.Paused() && (id == ids::kCmdGameSave || id == ids::kCmdUndo || id == ids::kCmdSearch);
+  const bool waits = game_.Paused() && (id == ids::kCmdGameSave || id == ids::kCmdUndo || id == ids::kCmdSearch ||
+                                        id == ids::kCmdClearCheck);
   a->setEnabled(wanted->second && !waits);
 }
 
 void MainWindow::PauseChanged(bool paused) {
-  for (const int id : {ids::kCmdGameSave, ids::kCmdUndo, ids::kCmdSearch}) ApplyCommandState(id);
+  for (const int id : {ids::kCmdGameSave, ids::kCmdUndo, ids::kCmdSearch, ids::kCmdClearCheck}) ApplyCommandState(id);
   if (auto* a = Action(ids::kCmdPause)) a->setChecked(paused);
   board_->update();
   UpdateBoardSpeech();

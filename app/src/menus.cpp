@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "plimo/resources/resource_ids.h"
+
 namespace plimo::app {
 namespace {
 
@@ -104,6 +106,7 @@ std::map<int, bool> PopupEnabled(engine::GameState state, int remain, int wallKi
   } else if (state == engine::GameState::Ready) {
     enabled[engine::kCmdSearch] = true;
     enabled[engine::kCmdPause] = true;
+    enabled[resources::kCmdClearCheck] = true;  // offered where Search is
     if (remain < engine::kTiles) enabled[engine::kCmdUndo] = true;
   }
   return enabled;

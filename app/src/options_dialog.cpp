@@ -66,7 +66,8 @@ void OptionsDialog::OnInitDialog(const settings::Settings& s) {
                                            {kSavePosition, f.savePosition},
                                            {kWallStretch, f.wallStretch},
                                            {kUpsideDown, f.upsideDown},
-                                           {kNoBeep, f.noBeep}};
+                                           {kNoBeep, f.noBeep},
+                                           {kDealClearable, f.dealClearable}};
   for (const auto& [id, on] : switches) {
     if (auto* b = qobject_cast<QAbstractButton*>(Control(id))) b->setChecked(on);
   }
@@ -95,6 +96,7 @@ settings::OptionsForm OptionsDialog::Form() const {
   f.wallStretch = Checked(kWallStretch);
   f.upsideDown = Checked(kUpsideDown);
   f.noBeep = Checked(kNoBeep);
+  f.dealClearable = Checked(kDealClearable);
   f.colorBack = workingBack_;
   f.colorLine = workingLine_;
   return f;

@@ -40,6 +40,7 @@ class OptionsDialog {
     kTypeI = 1019, kTypeII = 1020, kTypeAuto = 1021,
     kWallColor = 1029, kWallColorBrowse = 1017, kLineColor = 1030, kLineColorBrowse = 1018,
     kMenuPopup = 1036, kSavePosition = 1031, kWallStretch = 1022, kUpsideDown = 1037, kNoBeep = 1038,
+    kDealClearable = 1400,
   };
 
   OptionsDialog(QWidget* parent, const platform::DialogTemplate& dialog, const settings::Settings& current,

@@ -1,15 +1,20 @@
 // Game start, restart, loading, the clock and the end of a removal.
 #include "plimo/engine/game.h"
 #include "method_trace.h"
+#include "plimo/engine/clearable_deal.h"
 
 namespace plimo::engine {
 
 Game::Game(GameView& view, TickSource& ticks, Random& random) : view_(view), ticks_(ticks), random_(random) {}
 
-void Game::OnGameStart(bool upsideDown) {
+void Game::OnGameStart(bool upsideDown, ClearableDealer* clearable) {
   const MethodTrace trace(view_, "CMainWnd::OnGameStart");
   if (state_ == GameState::Removing) ApSelCancel();
-  Deal(data_, random_, upsideDown, &view_);
+  if (clearable != nullptr) {
+    clearable->Deal(data_, random_, upsideDown, &view_);
+  } else {
+    Deal(data_, random_, upsideDown, &view_);
+  }
   timeMarked_ = 0;
   ApGameInit();
 }
@@ -23,6 +28,7 @@ void Game::ApGameInit() {
   view_.EnableCommand(kCmdSave, true);
   view_.EnableCommand(kCmdUndo, false);
   view_.BeginGameInit();
+  ++positionVersion_;
   data_.Remain = kTiles;
   data_.HistoryTop = -1;
   elapsedMs_ = 0;
@@ -68,6 +74,7 @@ bool Game::StartLoaded(const BoardData& data, bool resumed, uint32_t elapsedMs) 
   view_.EnableCommand(kCmdSave, true);
   view_.EnableCommand(kCmdUndo, data_.Remain != kTiles);
   resumedGame_ = 1;
+  ++positionVersion_;
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) view_.ShowPai(col, row, false);
   }
@@ -155,6 +162,7 @@ void Game::ApLineClear() {
 
   data_.Board[CellIndex(data_.Sel1.col, data_.Sel1.row)] = kEmpty;
   data_.Board[CellIndex(data_.Sel2.col, data_.Sel2.row)] = kEmpty;
+  ++positionVersion_;
   view_.ShowPai(data_.Sel1.col, data_.Sel1.row, false);
   view_.ShowPai(data_.Sel2.col, data_.Sel2.row, false);
   data_.Remain -= 2;

@@ -169,6 +169,7 @@ void Game::OnCheatUndo() {
       data_.Sel1 = {e.col1, e.row1};
       data_.Sel2 = {e.col2, e.row2};
       data_.HistoryTop -= 1;
+      ++positionVersion_;
       for (const Cell c : {data_.Sel1, data_.Sel2}) {
         const int index = CellIndex(c.col, c.row);
         data_.Board[index] = data_.DealBoard[index];

@@ -192,6 +192,7 @@ struct Solver::Search {
   bool budgetSpent = false;  // the caller's budget, not just the run's, ran out
   int variant = 0;           // which kind a run branches on first among equals, and in which split order
   bool useClock = false;
+  const std::atomic<bool>* cancel = nullptr;
   std::chrono::steady_clock::time_point deadline;
   DeadTable dead;
 
@@ -458,7 +459,9 @@ struct Solver::Search {
     ++nodes;
     if (nodes > runEnd) return true;
     if (maxNodes != 0 && nodes > maxNodes) return budgetSpent = true;
-    return budgetSpent = useClock && (nodes & 255) == 0 && std::chrono::steady_clock::now() >= deadline;
+    if ((nodes & 255) != 0) return false;
+    return budgetSpent = (cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
+                         (useClock && std::chrono::steady_clock::now() >= deadline);
   }
 
   Outcome Node() {
@@ -544,6 +547,7 @@ SolveResult Solver::Solve(const CellArray& board, const SolveBudget& budget) {
   s.variant = 0;
   s.maxNodes = budget.maxNodes;
   s.useClock = budget.maxMs != 0;
+  s.cancel = budget.cancel;
   s.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget.maxMs);
   // Runs of growing length, each branching in another order: a search that went wrong early is
   // abandoned for a fresh start, keeping the positions it proved lost. A run that ends on its own

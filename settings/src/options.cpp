@@ -14,6 +14,7 @@ OptionsForm OptionsFormOf(const Settings& s) {
   // The game takes any value but 0 of these two as "on"; the boxes show them as they act.
   f.upsideDown = s.PaiUpsideDown != 0;
   f.noBeep = s.NotUseBeep != 0;
+  f.dealClearable = s.DealClearable != 0;
   f.colorBack = s.ColorBack;
   f.colorLine = s.ColorLine;
   return f;
@@ -58,6 +59,8 @@ uint32_t TakeOverOptions(const OptionsForm& form, Settings& s) {
   s.WallStretch = form.wallStretch ? 1 : 0;
   s.PaiUpsideDown = form.upsideDown ? 1 : 0;
   s.NotUseBeep = form.noBeep ? 1 : 0;
+  // Takes effect at the next Start: the game on the board stays.
+  s.DealClearable = form.dealClearable ? 1 : 0;
   take(s.ColorBack, form.colorBack, kChangedColorBack);
   take(s.ColorLine, form.colorLine, kChangedColorLine);
   return changes;

@@ -81,6 +81,7 @@ int ApRegDataGet(Settings& s, RegBackend& backend, diag::TraceLog& log, const Lo
   ReadChecked(key, "NotUseBeep", s.NotUseBeep);
   ReadChecked(key, "MenuPopup", s.MenuPopup);
   ReadChecked(key, "SavePositon", s.SavePositon);
+  ReadChecked(key, "DealClearable", s.DealClearable);
   if (s.SavePositon == 1) {
     ReadChecked(key, "WindowLeft", s.WindowLeft);
     ReadChecked(key, "WindowTop", s.WindowTop);
@@ -141,6 +142,7 @@ int ApRegOptWrite(Settings& s, RegBackend& backend, diag::TraceLog& log) {
   key.WriteDword("PaiUpsideDown", s.PaiUpsideDown);
   key.WriteDword("NotUseBeep", s.NotUseBeep);
   key.WriteDword("MenuPopup", s.MenuPopup);
+  key.WriteDword("DealClearable", s.DealClearable);
   key.WriteString("WallFileName", s.WallFileName);
   key.WriteString("RankFileName", s.RankFileName);
   key.Close();

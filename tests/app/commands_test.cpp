@@ -84,6 +84,8 @@ const QString kSearch = "S&earch\tF8";
 const QString kUndo = "&Undo  \tF9";
 const QString kPause = "&Pause\tP";
 const QString kHowToPlay = "&How to Play\tF1";
+const QString kCheck = "&Can It Still Be Cleared?\tF7";
+const QString kWatch = "&Watch a Game";
 const QString kAboutBitmap = "&About Bitmap...";
 
 enum class Before { FirstDeal, Dealt, OnePairRemoved, Selected, Hinted, Removing };
@@ -132,12 +134,15 @@ TEST_P(RightButtonTest, CancelsOrOpensTheMenu) {
   EXPECT_FALSE(Window().LineShown());
 }
 
-const MenuStates kIdleFirst{{kStart, true},  {kRestart, false},    {kPause, false}, {kSearch, false},
-                            {kUndo, false},  {kAboutBitmap, false}, {kHowToPlay, true}};
-const MenuStates kReadyFull{{kStart, true}, {kRestart, true},      {kPause, true},     {kSearch, true},
-                            {kUndo, false}, {kAboutBitmap, false}, {kHowToPlay, true}};
-const MenuStates kReadyPlayed{{kStart, true}, {kRestart, true},      {kPause, true},     {kSearch, true},
-                              {kUndo, true},  {kAboutBitmap, false}, {kHowToPlay, true}};
+const MenuStates kIdleFirst{{kStart, true},  {kRestart, false},    {kPause, false},    {kSearch, false},
+                            {kUndo, false},  {kCheck, false},      {kWatch, true},     {kAboutBitmap, false},
+                            {kHowToPlay, true}};
+const MenuStates kReadyFull{{kStart, true}, {kRestart, true}, {kPause, true},       {kSearch, true},
+                            {kUndo, false}, {kCheck, true},   {kWatch, true},       {kAboutBitmap, false},
+                            {kHowToPlay, true}};
+const MenuStates kReadyPlayed{{kStart, true}, {kRestart, true}, {kPause, true},       {kSearch, true},
+                              {kUndo, true},  {kCheck, true},   {kWatch, true},       {kAboutBitmap, false},
+                              {kHowToPlay, true}};
 constexpr const char* kNoPopup = "\"MenuPopup\"=dword:0\n";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -87,6 +87,7 @@ TEST_F(OptionsTest, OpensOnTheCurrentSettings) {
     EXPECT_TRUE(IsChecked(d, 1020));
     EXPECT_FALSE(IsChecked(d, 1036));
     EXPECT_TRUE(IsChecked(d, 1038));
+    EXPECT_FALSE(IsChecked(d, 1400)) << "clearable deals are off by default";
     EXPECT_EQ(Edit(d, 1013)->text(), "/pics/sky.bmp");
     EXPECT_FALSE(d.Control(1013)->isEnabled()) << "mode None disables the file box";
     EXPECT_FALSE(d.Control(1025)->isEnabled());
@@ -116,6 +117,7 @@ TEST_F(OptionsTest, NoneAcceptsAnyFileTextUncheckedAndStoresEverything) {
     Edit(d, 1015)->setText(QString::fromStdString((dir_ / "new" / "Plimo4.prk").string()));
     Press(d, 1019);
     Press(d, 1037);
+    Press(d, 1400);
     Press(d, 1);
     EXPECT_FALSE(d.isVisible());
   });
@@ -125,12 +127,14 @@ TEST_F(OptionsTest, NoneAcceptsAnyFileTextUncheckedAndStoresEverything) {
   EXPECT_EQ(s.WallFileName, "not a file at all");
   EXPECT_EQ(s.PaiType, 0u);
   EXPECT_EQ(s.PaiUpsideDown, 1u);
+  EXPECT_EQ(s.DealClearable, 1u);
   const std::string store = ReadStoreText();
   for (const char* line : {"\"WallMode\"=dword:00000000\n", "\"WallFileName\"=\"not a file at all\"\n",
                            "\"PaiType\"=dword:00000000\n", "\"PaiUpsideDown\"=dword:00000001\n",
                            "\"ColorBack\"=dword:00008000\n", "\"NotUseBeep\"=dword:00000001\n",
                            "\"MenuPopup\"=dword:00000001\n", "\"SavePositon\"=dword:00000000\n",
-                           "\"WallStretch\"=dword:00000001\n", "\"ColorLine\"=dword:00c00000\n"}) {
+                           "\"WallStretch\"=dword:00000001\n", "\"ColorLine\"=dword:00c00000\n",
+                           "\"DealClearable\"=dword:00000001\n"}) {
     EXPECT_NE(store.find(line), std::string::npos) << line << " in\n" << store;
   }
   EXPECT_NE(store.find("Plimo4.prk\"\n"), std::string::npos) << store;
@@ -309,7 +313,7 @@ TEST_F(OptionsTest, SwitchAndRankFileChangesDuringAGameStartNothing) {
   Key(Qt::Key_F2);
   const auto dealt = Data().DealBoard;
   WithOptions([&](TemplateDialog& d) {
-    for (int id : {1036, 1031, 1037, 1038}) Press(d, id);
+    for (int id : {1036, 1031, 1037, 1038, 1400}) Press(d, id);
     Edit(d, 1015)->setText(QString::fromStdString((dir_ / "Plimo5.prk").string()));
     Press(d, 1);
   });
@@ -318,6 +322,7 @@ TEST_F(OptionsTest, SwitchAndRankFileChangesDuringAGameStartNothing) {
   EXPECT_EQ(Game().State(), GameState::Ready);
   EXPECT_EQ(context_->settings.MenuPopup, 0u);
   EXPECT_EQ(context_->settings.SavePositon, 1u);
+  EXPECT_EQ(context_->settings.DealClearable, 1u) << "taken over for the next Start";
 }
 
 // With no game to restart, a changed tile pattern or stretch switch is what the next resize uses.

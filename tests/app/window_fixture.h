@@ -209,6 +209,7 @@ class WindowTest : public ::testing::Test {
     if (recordWorldRank_) services.worldRank = &worldRank_;
     services.localTime = [this] { return localTime_; };
     services.worldRankServices = worldRankServices_;
+    services.clearCheckBudget = clearCheckBudget_;
     window_ = std::make_unique<MainWindow>(*context_, services);
 
     PlaceMainWindow(*window_, *context_);
@@ -306,6 +307,7 @@ class WindowTest : public ::testing::Test {
   RecordingWorldRank worldRank_;
   ranking::RankDateTime localTime_{2009, 8, 0, 16, 21, 5, 9, 120};  // a Sunday
   WorldRankServices worldRankServices_;  // set before OpenWindow
+  engine::SolveBudget clearCheckBudget_{0, 1000, nullptr};  // set before OpenWindow
   std::unique_ptr<settings::FileRegBackend> store_;
   std::unique_ptr<diag::TraceLog> trace_;
   std::unique_ptr<AppContext> context_;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "plimo/platform/resource_module.h"
 #include "plimo/resources/program_module.h"
 #include "plimo/resources/resource_ids.h"
@@ -45,6 +50,7 @@ TEST(ProgramStrings, TrickyTextsAreExact) {
 TEST(ProgramStrings, EveryMessageIdIsPresent) {
   for (uint16_t id = 1000; id <= 1012; ++id) EXPECT_TRUE(Program().LoadString(id)) << id;
   for (uint16_t id = 2001; id <= 2017; ++id) EXPECT_TRUE(Program().LoadString(id)) << id;
+  for (uint16_t id = 3200; id <= 3204; ++id) EXPECT_TRUE(Program().LoadString(id)) << id;
 }
 
 struct ItemCase {
@@ -83,6 +89,8 @@ TEST(ProgramMenus, MainMenuHasItsItemsAndInitialStates) {
                {kCmd, 40017, "&Load Game && Restart...", false},
                {kCmd, 40018, "Resu&me Game...", false},
                {kSep, 0, "", false},
+               {kCmd, 40030, "&Can It Still Be Cleared?\tF7", true},
+               {kSep, 0, "", false},
                {kCmd, 40002, "E&xit", false}});
   ExpectItems(menu->items[1], "&Ranking",
               {{kCmd, 40009, "&Show...", false},
@@ -96,7 +104,10 @@ TEST(ProgramMenus, MainMenuHasItsItemsAndInitialStates) {
                {kSep, 0, "", false},
                {kCmd, 40012, "&Options...", false}});
   ExpectItems(menu->items[3], "&Help",
-              {{kCmd, 40021, "&How to Play\tF1", false}, {kSep, 0, "", false}, {kCmd, 40011, "&About Plimo...", false}});
+              {{kCmd, 40021, "&How to Play\tF1", false},
+               {kCmd, 40031, "&Watch a Game", false},
+               {kSep, 0, "", false},
+               {kCmd, 40011, "&About Plimo...", false}});
 }
 
 TEST(ProgramMenus, PopupMenuHasItsItemsAndInitialStates) {
@@ -110,10 +121,39 @@ TEST(ProgramMenus, PopupMenuHasItsItemsAndInitialStates) {
                {kSep, 0, "", false},
                {kCmd, 40005, "S&earch\tF8", true},
                {kCmd, 40008, "&Undo  \tF9", true},
+               {kCmd, 40030, "&Can It Still Be Cleared?\tF7", true},
+               {kSep, 0, "", false},
+               {kCmd, 40031, "&Watch a Game", false},
                {kSep, 0, "", false},
                {kCmd, 40014, "&About Bitmap...", true},
                {kSep, 0, "", false},
                {kCmd, 40021, "&How to Play\tF1", false}});
+}
+
+// Two items of one popup with the same letter would make the letter pick only the first.
+TEST(ProgramMenus, MnemonicsDoNotClashWithinAPopup) {
+  const auto letter = [](const std::string& text) -> char {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+      ++i;
+    }
+    return 0;
+  };
+  for (const uint16_t id : {kMenuMain, kMenuPopup}) {
+    const auto menu = Program().LoadMenu(id);
+    ASSERT_TRUE(menu);
+    std::vector<const std::vector<MenuItem>*> levels{&menu->items};
+    for (const MenuItem& top : menu->items) levels.push_back(&top.children);
+    for (const auto* items : levels) {
+      std::set<char> seen;
+      for (const MenuItem& item : *items) {
+        const char c = letter(item.text);
+        if (c == 0) continue;
+        EXPECT_TRUE(seen.insert(c).second) << "menu " << id << ": '" << c << "' twice, at " << item.text;
+      }
+    }
+  }
 }
 
 TEST(ProgramAccelerators, KeysSendTheirCommands) {
@@ -121,7 +161,7 @@ TEST(ProgramAccelerators, KeysSendTheirCommands) {
   ASSERT_TRUE(table);
   const std::vector<platform::Accelerator> expected{
       {0x71, 0, 40004}, {0x72, 0, 40007}, {0x77, 0, 40005}, {0x78, 0, 40008}, {'Z', platform::kAccelCtrl, 40008},
-      {0x70, 0, 40021}, {'P', 0, 40020}};
+      {0x70, 0, 40021}, {'P', 0, 40020},  {0x76, 0, 40030}};
   EXPECT_EQ(table->entries, expected);
 }
 
@@ -185,6 +225,7 @@ TEST(ProgramDialogs, TemplatesCarryTheirCaptionsAndControls) {
         {1021, DialogControlKind::kRadioButton, "Auto"}, {1029, DialogControlKind::kFrame, nullptr},
         {1031, DialogControlKind::kCheckBox, "Start the same position && size as last."},
         {1038, DialogControlKind::kCheckBox, "No beeping from the main unit for misclick."},
+        {1400, DialogControlKind::kCheckBox, "Deal only games that can be cleared"},
         {2, DialogControlKind::kPushButton, "Cancel"}}},
       {kDialogMerge, "Merge Rank File",
        {{1033, DialogControlKind::kEdit, nullptr}, {1024, DialogControlKind::kEdit, nullptr},

@@ -43,6 +43,7 @@ const ChangeCase kChanges[] = {
     {"position switch", [](OptionsForm& f) { f.savePosition = true; }, 0},
     {"upside-down switch", [](OptionsForm& f) { f.upsideDown = true; }, 0},
     {"beep switch", [](OptionsForm& f) { f.noBeep = false; }, 0},
+    {"clearable deals switch", [](OptionsForm& f) { f.dealClearable = true; }, 0},
     {"everything",
      [](OptionsForm& f) {
        f.wallMode = 0;
@@ -71,6 +72,7 @@ TEST(OptionsTest, TakeOverSetsTheBitOfEachLookChangeOnly) {
     EXPECT_EQ(s.WallStretch, form.wallStretch ? 1u : 0u) << c.name;
     EXPECT_EQ(s.PaiUpsideDown, form.upsideDown ? 1u : 0u) << c.name;
     EXPECT_EQ(s.NotUseBeep, form.noBeep ? 1u : 0u) << c.name;
+    EXPECT_EQ(s.DealClearable, form.dealClearable ? 1u : 0u) << c.name;
     EXPECT_EQ(s.ColorBack, form.colorBack) << c.name;
     EXPECT_EQ(s.ColorLine, form.colorLine) << c.name;
   }
@@ -103,6 +105,7 @@ TEST(OptionsTest, SwitchesShowAsTheGameActsOnTheirValues) {
       {"popup 2 opens no menu", &Settings::MenuPopup, 2, &OptionsForm::menuPopup, false},
       {"position 2 is not kept", &Settings::SavePositon, 2, &OptionsForm::savePosition, false},
       {"stretch 2 is off", &Settings::WallStretch, 2, &OptionsForm::wallStretch, false},
+      {"clearable deals 3 is on", &Settings::DealClearable, 3, &OptionsForm::dealClearable, true},
   };
   for (const auto& c : cases) {
     Settings s = Sample();

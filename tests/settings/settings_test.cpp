@@ -66,6 +66,7 @@ void ExpectSameSettings(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.NotUseBeep, b.NotUseBeep);
   EXPECT_EQ(a.MenuPopup, b.MenuPopup);
   EXPECT_EQ(a.SavePositon, b.SavePositon);
+  EXPECT_EQ(a.DealClearable, b.DealClearable);
   EXPECT_EQ(a.WindowLeft, b.WindowLeft);
   EXPECT_EQ(a.WindowTop, b.WindowTop);
   EXPECT_EQ(a.WindowWidth, b.WindowWidth);
@@ -99,6 +100,7 @@ TEST(DefaultSettingsTest, DefaultsFromFoldersAndFrame) {
   EXPECT_EQ(s.NotUseBeep, 1u);
   EXPECT_EQ(s.MenuPopup, 1u);
   EXPECT_EQ(s.SavePositon, 0u);
+  EXPECT_EQ(s.DealClearable, 0u);
   EXPECT_EQ(s.GameInfo4, 105000u);
   EXPECT_EQ(s.CGIName, "/ktw/regscore.cgi");
   EXPECT_FALSE(s.ServerName.empty());
@@ -219,7 +221,7 @@ TEST_F(SettingsTest, EveryStoredValueIsRead) {
   WriteStore(std::string("[Software\\KTW\\Plimo]\n\"_VersionReg\"=dword:2\n\"WallMode\"=dword:0\n"
                          "\"WallStretch\"=dword:0\n\"ColorBack\"=dword:00112233\n\"ColorLine\"=dword:00445566\n"
                          "\"PaiType\"=dword:1\n\"PaiUpsideDown\"=dword:1\n\"NotUseBeep\"=dword:0\n"
-                         "\"MenuPopup\"=dword:0\n\"UserName\"=\"Cy\"\n\"WallFileName\"=\"/w.bmp\"\n"
+                         "\"MenuPopup\"=dword:0\n\"DealClearable\"=dword:1\n\"UserName\"=\"Cy\"\n\"WallFileName\"=\"/w.bmp\"\n"
                          "\"RankFileName\"=\"/r.prk\"\n\"ServerName\"=\"example.org\"\n\"CGIName\"=\"/cgi\"\n"
                          "\"GameInfo0\"=\"AB12CD\"\n\"GameInfo1\"=dword:11\n\"GameInfo2\"=dword:22\n"
                          "\"GameInfo3\"=dword:33\n\"GameInfo5\"=dword:ffffffff\n") +
@@ -236,6 +238,7 @@ TEST_F(SettingsTest, EveryStoredValueIsRead) {
   expected.PaiUpsideDown = 1;
   expected.NotUseBeep = 0;
   expected.MenuPopup = 0;
+  expected.DealClearable = 1;
   expected.UserName = "Cy";
   expected.WallFileName = "/w.bmp";
   expected.RankFileName = "/r.prk";
@@ -342,6 +345,7 @@ TEST_F(SettingsTest, OptionsWriteStoresTheOptionsOnly) {
   s.WallMode = 2;
   s.PaiType = 0;
   s.ColorBack = 0x123456;
+  s.DealClearable = 1;
   s.TraceLevel = 3;
   s.ServerName = "not stored";
   CountingFileBackend backend(StorePath());
@@ -352,6 +356,7 @@ TEST_F(SettingsTest, OptionsWriteStoresTheOptionsOnly) {
   EXPECT_EQ(StoredDword("WallMode"), 2u);
   EXPECT_EQ(StoredDword("PaiType"), 0u);
   EXPECT_EQ(StoredDword("ColorBack"), 0x123456u);
+  EXPECT_EQ(StoredDword("DealClearable"), 1u);
   for (const char* name : {"WallStretch", "ColorLine", "SavePositon", "PaiUpsideDown", "NotUseBeep", "MenuPopup"}) {
     EXPECT_TRUE(StoredDword(name).has_value()) << name;
   }

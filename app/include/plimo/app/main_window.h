@@ -9,6 +9,7 @@
 
 #include "plimo/engine/board_cursor.h"
 #include "plimo/engine/game.h"
+#include "plimo/engine/clear_check.h"
 #include "plimo/ranking/rank_record.h"
 #include "plimo/app/world_rank_services.h"
 #include "plimo/render/board_renderer.h"
@@ -28,9 +29,15 @@ namespace plimo::render {
 class WallpaperLoader;
 }
 
+namespace plimo::engine {
+class ClearableDealer;
+class Demonstration;
+}
+
 namespace plimo::app {
 
 class BoardWidget;
+class ClearCheckWorker;
 class ClientView;
 class HelpWindow;
 class KeyboardPlay;
@@ -56,6 +63,8 @@ struct WindowServices {
   // bookkeeping (WorldRank()); null: the window's own.
   WorldRankHandOver* worldRank = nullptr;
   std::function<ranking::RankDateTime()> localTime;  // null: the system's local time
+  // How long "Can It Still Be Cleared?" may search (tests make it give up sooner).
+  engine::SolveBudget clearCheckBudget{0, engine::kClearCheckBudgetMs, nullptr};
 };
 
 class MainWindow final : public QMainWindow, private engine::GameView, private render::BoardModel {
@@ -86,6 +95,11 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   WorldRankHandOver& WorldRank();
   // Tests receive the popup menu here instead of it being shown.
   void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
+  // Until the running "Can It Still Be Cleared?" search has posted its answer (it shows once the
+  // event loop runs, unless the position changed meanwhile).
+  void WaitForClearCheck();
+  // The game that Help > Watch a Game is playing, null when none is.
+  const engine::Game* Demonstration() const;
   // The smallest client size (menu and status line excluded) the window allows.
   static QSize MinimumBoardArea();
   // After ColorBack changed in the settings: recompose the background and repaint at once.
@@ -98,6 +112,8 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // While a demonstration runs: any key or click ends it and goes no further.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // engine::GameView
@@ -115,10 +131,10 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void GameCompleted(uint32_t elapsedMs, bool timeMarked) override;
   void PauseChanged(bool paused) override;
   void TraceMethod(std::string_view method, bool entering) override;
-  // render::BoardModel
-  const engine::BoardData& Data() const override { return game_.Data(); }
-  engine::GameState State() const override { return game_.State(); }
-  void LineClear() override { game_.ApLineClear(); }
+  // render::BoardModel: the board on the screen is the demonstration's while one runs.
+  const engine::BoardData& Data() const override;
+  engine::GameState State() const override;
+  void LineClear() override;
 
   void BuildMenus();
   void BuildStatusBar();
@@ -132,6 +148,12 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   void ShowAbout();
   void OnAboutBitmap();
   void OnOptions();
+  void OnGameStart();
+  engine::ClearableDealer& Dealer();
+  void OnClearCheck();
+  void ShowClearCheckAnswer(uint32_t positionVersion, engine::SolveVerdict verdict);
+  void OnWatchGame();
+  void EndDemonstration();
   void SaveWindowPosition();
   void SetStatus(int part, const QString& text);
   void TogglePause();
@@ -151,8 +173,9 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   BoardWidget* board_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<int, QAction*> actions_;
-  QLabel* statusParts_[2] = {nullptr, nullptr};
-  QString statusTexts_[2];
+  // Time, tiles left, and a part for the check's answer and the demonstration's note.
+  QLabel* statusParts_[3] = {nullptr, nullptr, nullptr};
+  QString statusTexts_[3];
   QLabel* cue_ = nullptr;
   KeyboardPlay* keys_ = nullptr;
   HelpWindow* help_ = nullptr;
@@ -164,6 +187,11 @@ class MainWindow final : public QMainWindow, private engine::GameView, private r
   bool laidOut_ = false;
   bool firstPaintReported_ = false;
   std::unique_ptr<WorldRankClient> worldRank_;
+  std::unique_ptr<engine::ClearableDealer> dealer_;  // made on first use: its solver is large
+  std::unique_ptr<engine::Demonstration> demo_;
+  bool swallowRelease_ = false;  // the click that ended a demonstration has not been released yet
+  // Last, so that its thread is stopped before anything it answers to goes.
+  std::unique_ptr<ClearCheckWorker> clearCheck_;
 };
 
 }  // namespace plimo::app

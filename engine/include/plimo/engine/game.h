@@ -13,6 +13,8 @@
 
 namespace plimo::engine {
 
+class ClearableDealer;
+
 enum class GameState : int32_t { Idle = 0, Ready = 1, Selected = 2, Removing = 3, Hinted = 4, NoMoves = 5 };
 
 // Menu commands whose enabled state the game maintains.
@@ -129,7 +131,8 @@ class Game {
   // Commands. Search and Undo check the state themselves, so they may come from accelerators at any time.
   // Search never shows a pair that is not legal: when the cursor's pair is gone (a resumed stuck game)
   // it searches again and does nothing at all when no legal pair exists.
-  void OnGameStart(bool upsideDown);
+  // With clearable, deals until the solver proves a deal clearable (ClearableDealer::Deal).
+  void OnGameStart(bool upsideDown, ClearableDealer* clearable = nullptr);
   void OnGameRestart();
   void ApCheatFind();
   void OnCheatUndo();
@@ -172,6 +175,9 @@ class Game {
   uint32_t StartTick() const { return startTick_; }
   uint32_t EndTick() const { return endTick_; }
   uint32_t ElapsedMs() const { return elapsedMs_; }
+  // Changes whenever the tiles on the board change: a new game, a restart, a load, a removal, an undo.
+  // Work on a position that finishes later tells by it whether the position is still the same.
+  uint32_t PositionVersion() const { return positionVersion_; }
   int LineTicks() const { return lineTicks_; }
 
  private:
@@ -197,6 +203,7 @@ class Game {
   int32_t resumedGame_ = 0;
   bool paused_ = false;
   uint32_t pauseTick_ = 0;  // the tick count when the pause began
+  uint32_t positionVersion_ = 0;
 };
 
 }  // namespace plimo::engine

@@ -1,6 +1,7 @@
 // Can a position still be cleared, and how: a search over removal sequences under the connection rule.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ enum class SolveVerdict {
 struct SolveBudget {
   uint64_t maxNodes = 0;  // 0: no limit
   uint32_t maxMs = 0;     // 0: no limit (wall-clock time)
+  // Set from another thread to stop the search early (answered Unknown); null: never.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {

@@ -64,6 +64,9 @@ inline constexpr uint16_t kCtlWorldNameNote = 1351;
 inline constexpr uint16_t kCtlWorldCommentNote = 1352;
 inline constexpr uint16_t kCtlWorldMailNote = 1353;
 inline constexpr uint16_t kCtlWorldHomePageNote = 1354;
+// The solver in play: 3200-3202 are the check's answers (engine::ClearCheckMessage).
+inline constexpr uint16_t kStrClearChecking = 3203;
+inline constexpr uint16_t kStrWatchingGame = 3204;
 
 // Menus, accelerators, pictures, version.
 inline constexpr uint16_t kAcceleratorsMain = 104;
@@ -105,5 +108,7 @@ inline constexpr uint16_t kCmdGameLoadRestart = 40017;
 inline constexpr uint16_t kCmdGameResume = 40018;
 inline constexpr uint16_t kCmdPause = 40020;      // P
 inline constexpr uint16_t kCmdHowToPlay = 40021;  // F1
+inline constexpr uint16_t kCmdClearCheck = 40030;
+inline constexpr uint16_t kCmdWatchGame = 40031;
 
 }  // namespace plimo::resources

@@ -22,6 +22,7 @@ struct OptionsForm {
   bool wallStretch = false;
   bool upsideDown = false;
   bool noBeep = false;
+  bool dealClearable = false;
   uint32_t colorBack = 0;  // the working colours, changed only by the colour choosers
   uint32_t colorLine = 0;
 };
@@ -64,8 +65,8 @@ OptionsVerdict CheckOptions(const OptionsForm& form, const WallpaperFileCheck& w
                             const RankFileCheck& readRankFile);
 
 // OK's take-over, after the checks passed: writes the form into the settings and returns the
-// OptionChanges bits. The rank file, the switches other than the stretch, and the window position
-// switch change no bit.
+// OptionChanges bits. The rank file, the switches other than the stretch (clearable deals included),
+// and the window position switch change no bit.
 uint32_t TakeOverOptions(const OptionsForm& form, Settings& s);
 
 // A game in progress is one in states Ready, Selected, Removing or Hinted.

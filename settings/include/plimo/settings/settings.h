@@ -37,6 +37,7 @@ struct Settings {
   uint32_t NotUseBeep = 1;
   uint32_t MenuPopup = 1;
   uint32_t SavePositon = 0;    // 1 = restore the window position at start and save it at close
+  uint32_t DealClearable = 0;  // non-zero = Start deals only games the solver proved clearable
   int32_t WindowLeft = kCwUseDefault;
   int32_t WindowTop = kCwUseDefault;
   int32_t WindowWidth = 0;
