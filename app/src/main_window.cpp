@@ -210,8 +210,9 @@ void MainWindow::BuildStatusBar() {
   }
   statusParts_[0]->setAccessibleDescription(context_.String(ids::kStrStatusTime));
   statusParts_[1]->setAccessibleDescription(context_.String(ids::kStrStatusRemain));
+  // Sized by its text: the cue, while it shows, starts right after the fixed parts.
   statusParts_[2] = new QLabel(bar);
-  bar->addWidget(statusParts_[2], 1);
+  bar->addWidget(statusParts_[2]);
   // Until the first deal the rest of the line tells a new player how to begin.
   cue_ = new QLabel(context_.String(ids::kStrFirstCue), bar);
   cue_->setAccessibleDescription(context_.String(ids::kStrStatusCue));
