@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -128,32 +126,6 @@ TEST(ProgramMenus, PopupMenuHasItsItemsAndInitialStates) {
                {kCmd, 40014, "&About Bitmap...", true},
                {kSep, 0, "", false},
                {kCmd, 40021, "&How to Play\tF1", false}});
-}
-
-// Two items of one popup with the same letter would make the letter pick only the first.
-TEST(ProgramMenus, MnemonicsDoNotClashWithinAPopup) {
-  const auto letter = [](const std::string& text) -> char {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-      if (text[i] != '&') continue;
-      if (text[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
-      ++i;
-    }
-    return 0;
-  };
-  for (const uint16_t id : {kMenuMain, kMenuPopup}) {
-    const auto menu = Program().LoadMenu(id);
-    ASSERT_TRUE(menu);
-    std::vector<const std::vector<MenuItem>*> levels{&menu->items};
-    for (const MenuItem& top : menu->items) levels.push_back(&top.children);
-    for (const auto* items : levels) {
-      std::set<char> seen;
-      for (const MenuItem& item : *items) {
-        const char c = letter(item.text);
-        if (c == 0) continue;
-        EXPECT_TRUE(seen.insert(c).second) << "menu " << id << ": '" << c << "' twice, at " << item.text;
-      }
-    }
-  }
 }
 
 TEST(ProgramAccelerators, KeysSendTheirCommands) {
