@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,35 @@ constexpr int kLoadDivisor = 1;
 #else
 constexpr int kLoadDivisor = 1;
 #endif
+
+// AddressSanitizer keeps freed memory in a quarantine of 256 MiB by default, which a server that
+// frees every refused header fills within the memory test; a small quarantine keeps what the test
+// measures the server's own memory. The server started next inherits it.
+class SmallSanitizerQuarantine {
+ public:
+  SmallSanitizerQuarantine() {
+    if (kLoadDivisor == 1) return;
+    const char* old = std::getenv("ASAN_OPTIONS");
+    if (old != nullptr) saved_ = old;
+    had_ = old != nullptr;
+    const std::string options = saved_ + (saved_.empty() ? "" : ":") + "quarantine_size_mb=16";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+  }
+  ~SmallSanitizerQuarantine() {
+    if (kLoadDivisor == 1) return;
+    if (had_) {
+      ::setenv("ASAN_OPTIONS", saved_.c_str(), 1);
+    } else {
+      ::unsetenv("ASAN_OPTIONS");
+    }
+  }
+  SmallSanitizerQuarantine(const SmallSanitizerQuarantine&) = delete;
+  SmallSanitizerQuarantine& operator=(const SmallSanitizerQuarantine&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -188,7 +218,10 @@ TEST_F(Attack, TricklingAndIdleConnectionsNeitherStopServingNorOutliveTheirDeadl
 }
 
 TEST_F(Attack, StreamedHeaderLinesAreRefusedEarlyAndMemoryStaysBounded) {
-  Start();
+  {
+    const SmallSanitizerQuarantine quarantine;
+    Start();
+  }
   constexpr int kStreams = 8;
   const std::string line = std::string("X-Stream: ") + std::string(8000, 'b') + "\r\n";
   std::atomic<bool> done{false};
