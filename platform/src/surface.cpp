@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pixel_fill.h"
 
 namespace plimo::platform {
 
@@ -23,8 +22,14 @@ Surface::Surface(int32_t width, int32_t height, Pixel fill) {
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
-  pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  if (fill != 0) FillPixels(pixels_.data(), pixels_.size(), fill);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (fill == 0) {
+    pixels_.resize(count);
+    return;
+  }
+  // Reserved, not sized: sizing would write every pixel once as zero before the fill writes it again.
+  pixels_.reserve(count);
+  pixels_.insert(pixels_.end(), count, fill);
 }
 
 Pixel Surface::At(int32_t x, int32_t y) const {
