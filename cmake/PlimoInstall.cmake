@@ -110,6 +110,8 @@ set(CPACK_DEBIAN_PLIMO_PACKAGE_RECOMMENDS "libcurl4 | libcurl3-gnutls, libcanber
 
 set(CPACK_DEBIAN_PLIMO-RANKD_PACKAGE_NAME plimo-rankd)
 set(CPACK_DEBIAN_PLIMO-RANKD_PACKAGE_SECTION net)
+# The options file and the nginx site are the operator's to edit: an upgrade keeps their changes.
+set(CPACK_DEBIAN_PLIMO-RANKD_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/plimo-rankd/conffiles")
 set(CPACK_COMPONENT_PLIMO-RANKD_DESCRIPTION "world-ranking server for the Plimo solitaire
 Takes the scores the game posts and serves the world-ranking pages. Scores
 are kept in an SQLite file or, for several servers behind a load balancer,
