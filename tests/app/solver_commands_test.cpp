@@ -193,14 +193,17 @@ std::vector<std::string> BoardLines(const engine::CellArray& board) {
 }
 
 TEST_F(SolverCommandsTest, OptionDealsTheToolsClearableDealOfThePlainSequence) {
-  // A seed whose first deal is passed over.
+  // A seed whose first deal is passed over, and whose deals the solver decides far within the
+  // window's budget: a tenth of it gives what an ample one gives, so a slow build deals the same.
   uint32_t seed = 0;
   int passedOver = 0;
-  engine::ClearableDealer dealer;
+  engine::ClearableDealer quick(engine::ClearableDealLimits{10, 10});
+  engine::ClearableDealer ample(engine::ClearableDealLimits{5000, 10});
   for (uint32_t s = 1; s <= 200 && passedOver == 0; ++s) {
-    engine::Random random(s);
-    BoardData data = BoardData::Sorted();
-    passedOver = dealer.Deal(data, random, false).passedOver;
+    engine::Random quickRandom(s), ampleRandom(s);
+    BoardData quickData = BoardData::Sorted(), ampleData = BoardData::Sorted();
+    const int byQuick = quick.Deal(quickData, quickRandom, false).passedOver;
+    if (byQuick == ample.Deal(ampleData, ampleRandom, false).passedOver) passedOver = byQuick;
     seed = s;
   }
   ASSERT_GT(passedOver, 0);
@@ -212,7 +215,7 @@ TEST_F(SolverCommandsTest, OptionDealsTheToolsClearableDealOfThePlainSequence) {
   const std::vector<std::string> shown = BoardLines(Data().DealBoard);
 
   const std::string s = std::to_string(seed);
-  std::vector<std::string> tool = ToolLines("--seed " + s + " --clearable");
+  std::vector<std::string> tool = ToolLines("--seed " + s + " --clearable --budget-ms 5000");
   tool.resize(engine::kRows);
   EXPECT_EQ(shown, tool);
   // The same deal comes out of plain Start after the deals passed over.

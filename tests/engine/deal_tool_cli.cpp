@@ -30,9 +30,13 @@ std::vector<std::string> LastGame(const std::vector<std::string>& lines) {
 }
 
 TEST(DealToolClearable, PrintsTheFirstProvedDealOfThePlainSequence) {
+  // An ample budget on both sides: with the usual 100 ms a slow build may pass over a deal that
+  // a faster run proves, and the two would differ for the machine's sake, not the program's.
+  constexpr uint32_t kBudgetMs = 5000;
+  const std::string budget = " --budget-ms " + std::to_string(kBudgetMs);
   // Seeds whose first deal cannot be cleared, so that passing over shows; and one whose can.
   std::vector<uint32_t> seeds;
-  ClearableDealer dealer;
+  ClearableDealer dealer(ClearableDealLimits{kBudgetMs, 10});
   for (uint32_t seed = 1; seed <= 200 && seeds.size() < 3; ++seed) {
     Random random(seed);
     BoardData data = BoardData::Sorted();
@@ -42,7 +46,7 @@ TEST(DealToolClearable, PrintsTheFirstProvedDealOfThePlainSequence) {
   seeds.push_back(1);
   for (const uint32_t seed : seeds) {
     SCOPED_TRACE(seed);
-    const ToolRun clearable = Deal("--seed " + std::to_string(seed) + " --clearable");
+    const ToolRun clearable = Deal("--seed " + std::to_string(seed) + " --clearable" + budget);
     ASSERT_EQ(clearable.status, 0) << clearable.out;
     std::vector<std::string> lines = Lines(clearable.out);
     int passedOver = -1;
