@@ -333,7 +333,8 @@ DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixe
   const uint64_t stride = (uint64_t(width) * h.biBitCount + 31) / 32 * 4;
   DibImage img;
   img.header = h;
-  img.surface = Surface(width, height);
+  // Every row is decoded below, so the pixels need no colour first (zero is the cheap start).
+  img.surface = Surface(width, height, 0);
   const IndexColours colours = IndexColoursOf(l.palette);
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* in = d.data() + pixelOffset + stride * uint64_t(r);

@@ -126,9 +126,11 @@ Rect BoardRenderer::ToDevice(const Rect& logical) const {
 }
 
 void BoardRenderer::CreateBuffers(Pixel back) {
-  // A fresh buffer starts in the background colour rather than undefined pixels.
+  // The background starts in the background colour: until a wallpaper is composed it is shown as
+  // it is. The board buffer needs no colour: every cell of it is drawn (tile or background) before
+  // it is shown, so filling it first would only write every pixel twice at each start and resize.
   wallBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
-  boardBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
+  boardBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), 0);
   pictures_.Clear();
 }
 
