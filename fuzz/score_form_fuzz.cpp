@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(Utf8Length(e.name) <= kMaxName && Utf8Length(e.comment) <= kMaxComment);
     const std::string page = RenderRankingPage({e}, 1);
-    for (const std::string* text : {&e.name, &e.comment}) {
-      const std::string shown = HtmlEscape(*text);
+    // The name as the page shows it: escaped, or a dash when it is blank.
+    for (const std::string& shown : {DisplayedName(e.name), HtmlEscape(e.comment)}) {
       FUZZ_CHECK(shown.find_first_of("<>\"") == std::string::npos);
       FUZZ_CHECK(page.find(shown) != std::string::npos);
     }
