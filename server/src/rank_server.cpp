@@ -1,7 +1,6 @@
 #include "plimo/server/rank_server.h"
 
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
 #include "plimo/server/admin_endpoints.h"
@@ -14,15 +13,6 @@
 
 namespace plimo::server {
 namespace {
-
-std::string UtcNowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

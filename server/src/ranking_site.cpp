@@ -11,15 +11,6 @@ namespace {
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
-std::string UtcNowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
-
 HttpResponse Reply(int status, std::string_view code, const std::string& text) {
   HttpResponse response;
   response.status = status;
@@ -37,6 +28,15 @@ HttpResponse Html(int status, std::string page) {
 }
 
 }  // namespace
+
+std::string UtcNowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
 
 RankingSite::RankingSite(ScoreStore& store, std::string cgiPath, std::string rankingPath)
     : store_(store),

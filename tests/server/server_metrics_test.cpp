@@ -10,6 +10,7 @@
 #include "plimo/server/admin_endpoints.h"
 #include "plimo/server/metered_store.h"
 #include "plimo/server/server_version.h"
+#include "switchable_store.h"
 
 namespace plimo::server {
 namespace {
@@ -103,24 +104,10 @@ TEST(ServerMetrics, EveryLineIsACommentOrASample) {
   }
 }
 
-// A store that answers or not, as the test says.
-class SwitchedStore : public ScoreStore {
- public:
-  bool up = true;
-  AddResult Add(const ScoreEntry&) override { return up ? AddResult::kStored : AddResult::kUnavailable; }
-  std::optional<std::vector<ScoreEntry>> Best(int) override {
-    if (!up) return std::nullopt;
-    return std::vector<ScoreEntry>{};
-  }
-  std::optional<int64_t> Count() override {
-    if (!up) return std::nullopt;
-    return 0;
-  }
-  std::string Describe() const override { return "switched"; }
-};
+using plimo::testing::SwitchableStore;
 
 TEST(AdminEndpoints, HealthFollowsTheStoreAndOnlyTheTwoPathsAnswer) {
-  SwitchedStore switched;
+  SwitchableStore switched(true, "switched");
   ServerMetrics m({"/p"});
   MeteredStore store(switched, m);
   EXPECT_EQ(AnswerAdmin("GET", "/healthz", store, m).status, 200);
@@ -137,7 +124,7 @@ TEST(AdminEndpoints, HealthFollowsTheStoreAndOnlyTheTwoPathsAnswer) {
 }
 
 TEST(MeteredStore, CountsWhatTheStoreDid) {
-  SwitchedStore switched;
+  SwitchableStore switched(true, "switched");
   ServerMetrics m({"/p"});
   MeteredStore store(switched, m);
   EXPECT_EQ(store.Add({}), AddResult::kStored);

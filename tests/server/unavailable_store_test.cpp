@@ -9,24 +9,12 @@
 #include "plimo/online/score_form.h"
 #include "plimo/server/rank_server.h"
 #include "raw_http.h"
+#include "switchable_store.h"
 
 namespace plimo::server {
 namespace {
 
-class SwitchableStore final : public ScoreStore {
- public:
-  std::atomic<bool> up{false};
-  AddResult Add(const ScoreEntry&) override { return up ? AddResult::kStored : AddResult::kUnavailable; }
-  std::optional<std::vector<ScoreEntry>> Best(int) override {
-    if (!up) return std::nullopt;
-    return std::vector<ScoreEntry>{};
-  }
-  std::optional<int64_t> Count() override {
-    if (!up) return std::nullopt;
-    return 0;
-  }
-  std::string Describe() const override { return "switchable"; }
-};
+using plimo::testing::SwitchableStore;
 
 TEST(UnavailableStore, RefusesWhileDownAndAcceptsOnceUp) {
   SwitchableStore store;

@@ -78,10 +78,10 @@ bool PlayThemeEvent(const char* eventId) {
 bool PlaySamples(const std::vector<int16_t>& samples, unsigned sampleRate) {
   const PulseSimple* pulse = OpenPulseSimple();
   if (!pulse) return false;
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, sampleRate, 1};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, sampleRate, 1};
   int error = 0;
   pa_simple* stream =
-      pulse->create(nullptr, "Plimo", PA_STREAM_PLAYBACK, nullptr, "Tiles of different kinds", &spec, nullptr, nullptr, &error);
+      pulse->create(nullptr, "Plimo", PA_STREAM_PLAYBACK, nullptr, "Tiles of different kinds", &format, nullptr, nullptr, &error);
   if (!stream) return false;
   const bool played = pulse->write(stream, samples.data(), samples.size() * sizeof(int16_t), &error) == 0 &&
                       pulse->drain(stream, &error) == 0;

@@ -8,6 +8,9 @@
 
 namespace plimo::server {
 
+// The time now in UTC as "YYYY-MM-DD HH:MM:SS": when a score was received, and each log line.
+std::string UtcNowText();
+
 class RankingSite {
  public:
   RankingSite(ScoreStore& store, std::string cgiPath, std::string rankingPath);
