@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "plimo/platform/win_error.h"
@@ -190,20 +191,28 @@ IndexColours IndexColoursOf(const std::vector<Pixel>& palette) {
   return colours;
 }
 
-void DecodeRow(const Layout& l, const IndexColours& colours, const uint8_t* in, Pixel* out, int32_t width) {
+// The two pixels of every byte of a 4-bit picture: the tile strips are of that kind, and decoding
+// them a byte at a time instead of a nibble at a time is a good part of the game's start.
+using PixelPair = std::array<Pixel, 2>;
+using PairColours = std::array<PixelPair, 256>;
+
+PairColours PairColoursOf(const IndexColours& colours) {
+  PairColours pairs;
+  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {colours[b >> 4], colours[b & 0x0Fu]};
+  return pairs;
+}
+
+void DecodeRow(const Layout& l, const IndexColours& colours, const PairColours& pairColours, const uint8_t* in,
+               Pixel* out, int32_t width) {
   switch (l.header.biBitCount) {
     case 1:
       for (int32_t x = 0; x < width; ++x) out[x] = colours[(in[x >> 3] >> (7 - (x & 7))) & 1u];
       break;
     case 4: {
-      // Two pixels a byte, high nibble first (the strips of tile pictures are of this kind).
-      int32_t x = 0;
-      for (; x + 1 < width; x += 2) {
-        const uint8_t pair = in[x >> 1];
-        out[x] = colours[pair >> 4];
-        out[x + 1] = colours[pair & 0x0Fu];
-      }
-      if (x < width) out[x] = colours[in[x >> 1] >> 4];
+      // Two pixels a byte, high nibble first; whole bytes go through the table of pixel pairs.
+      const int32_t pairs = width / 2;
+      for (int32_t i = 0; i < pairs; ++i) std::memcpy(out + 2 * i, pairColours[in[i]].data(), sizeof(PixelPair));
+      if (width % 2 != 0) out[width - 1] = colours[in[pairs] >> 4];
       break;
     }
     case 8:
@@ -333,12 +342,14 @@ DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixe
   const uint64_t stride = (uint64_t(width) * h.biBitCount + 31) / 32 * 4;
   DibImage img;
   img.header = h;
-  // Every row is decoded below, so the pixels need no colour first (zero is the cheap start).
-  img.surface = Surface(width, height, 0);
+  // Every pixel of every row is decoded below, so none needs a colour first.
+  img.surface = Surface::Unfilled(width, height);
   const IndexColours colours = IndexColoursOf(l.palette);
+  PairColours pairColours{};
+  if (h.biBitCount == 4) pairColours = PairColoursOf(colours);
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* in = d.data() + pixelOffset + stride * uint64_t(r);
-    DecodeRow(l, colours, in, img.surface.Row(topDown ? r : height - 1 - r), width);
+    DecodeRow(l, colours, pairColours, in, img.surface.Row(topDown ? r : height - 1 - r), width);
   }
   return img;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pixel_fill.h"
+
 
 namespace plimo::platform {
 
@@ -19,17 +21,21 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 Surface::Surface(int32_t width, int32_t height, Pixel fill) {
+  Allocate(width, height);
+  FillPixels(pixels_.data(), pixels_.size(), fill);
+}
+
+Surface Surface::Unfilled(int32_t width, int32_t height) {
+  Surface s;
+  s.Allocate(width, height);
+  return s;
+}
+
+void Surface::Allocate(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (fill == 0) {
-    pixels_.resize(count);
-    return;
-  }
-  // Reserved, not sized: sizing would write every pixel once as zero before the fill writes it again.
-  pixels_.reserve(count);
-  pixels_.insert(pixels_.end(), count, fill);
+  pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 Pixel Surface::At(int32_t x, int32_t y) const {

@@ -129,7 +129,7 @@ void BoardRenderer::CreateBuffers(Pixel back) {
   // The background starts in the background colour: until a wallpaper is composed it is shown as
   // it is. The board buffer needs no colour: every cell of it is drawn (tile or background) before
   // it is shown, so filling it first would only write every pixel twice at each start and resize.
-  wallBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
+  wallBuffer_.Reset(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
   boardBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), 0);
   pictures_.Clear();
 }
@@ -182,7 +182,7 @@ void BoardRenderer::ApPutPai(int32_t col, int32_t row, int32_t highlight) {
   const Rect cell = ToDevice(RectOfSize(x, y, cw, ch));
   // A damaged tile or face number shows as an empty cell rather than reading outside a table.
   if (id < 0 || face < 0 || face >= engine::kFaces) {
-    Blit(boardBuffer_, cell.left, cell.top, wallBuffer_, cell);
+    wallBuffer_.CopyTo(boardBuffer_, cell.left, cell.top, cell);
     return;
   }
   DrawPicture(cell, face, highlight != 0 ? 1 : 0);
@@ -285,17 +285,29 @@ void BoardRenderer::ComposeWall() {
   const bool stretch = s.WallStretch == 1;
   // A stretched picture goes straight onto the device pixels and shows all the detail it has; a
   // centred one is drawn at its own size in logical pixels, so it is placed first and enlarged.
-  if (ratio_ == 1.0 || stretch || wall_.kind == WallKind::NotLoaded) {
-    ComposeWallBuffer(wallBuffer_, wall_, back, stretch);
+  switch (wall_.kind) {
+    case WallKind::NotLoaded:
+      return;  // the background stays as it is
+    case WallKind::None:
+      wallBuffer_.SetPlain(back);
+      return;
+    case WallKind::File:
+    case WallKind::Library:
+    case WallKind::LibraryMasked:
+      break;
+  }
+  if (ratio_ == 1.0 || stretch) {
+    ComposeWallBuffer(wallBuffer_.Picture(), wall_, back, stretch);
     return;
   }
   Surface logical(boardWidth_, boardHeight_, back);
   ComposeWallBuffer(logical, wall_, back, false);
-  StretchBlit(wallBuffer_, wallBuffer_.Bounds(), logical, logical.Bounds());
+  Surface& device = wallBuffer_.Picture();
+  StretchBlit(device, device.Bounds(), logical, logical.Bounds());
 }
 
 Rect BoardRenderer::ShowWallOverBoard() {
-  Blit(boardBuffer_, 0, 0, wallBuffer_, wallBuffer_.Bounds());
+  wallBuffer_.CopyTo(boardBuffer_, 0, 0, wallBuffer_.Bounds());
   return BoardRect();
 }
 

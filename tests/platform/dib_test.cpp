@@ -168,8 +168,8 @@ TEST(DibDecode, EveryDepthHeaderAndRowOrder) {
       {40, 1, true},  {40, 4, true},  {40, 8, true},  {40, 24, true},  {40, 32, true},
   };
   for (const auto& c : cases) {
-    // Widths that leave partial bytes and row padding.
-    for (int32_t w : {1, 5, 9, 33}) {
+    // Widths that leave partial bytes and row padding, and one of whole bytes only.
+    for (int32_t w : {1, 5, 8, 9, 33}) {
       const BmpSpec s = c.bpp <= 8 ? Indexed(c.header, c.bpp, w, 3, c.topDown) : TrueColourSpec(c.header, c.bpp, w, 3, c.topDown);
       const std::string name = std::to_string(c.header) + "-byte header, " + std::to_string(c.bpp) + " bpp, width " +
                                std::to_string(w) + (c.topDown ? ", top-down" : ", bottom-up");

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace plimo::platform {
@@ -54,6 +56,9 @@ class Surface {
   Surface() = default;
   // Opaque black, or fill when given. Negative sizes give an empty surface.
   Surface(int32_t width, int32_t height, Pixel fill = 0xFF000000u);
+  // Pixels left as the allocator gives them, for a caller that writes every pixel before any is
+  // read (a decoder, a buffer drawn cell by cell): a large surface is then written once, not twice.
+  static Surface Unfilled(int32_t width, int32_t height);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -75,9 +80,32 @@ class Surface {
   void Set(int32_t x, int32_t y, Pixel p);
 
  private:
+  // Sizing the vector leaves pixels unwritten: every constructor writes them itself, or
+  // deliberately not (Unfilled).
+  template <typename T>
+  struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
+  void Allocate(int32_t width, int32_t height);
+
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<Pixel> pixels_;
+  std::vector<Pixel, UninitialisedAllocator<Pixel>> pixels_;
 };
 
 }  // namespace plimo::platform

@@ -17,6 +17,7 @@
 #include "plimo/render/line_geometry.h"
 #include "plimo/render/tile_art.h"
 #include "plimo/render/tile_metrics.h"
+#include "plimo/render/wall_layer.h"
 
 namespace plimo::render {
 
@@ -194,7 +195,7 @@ class BoardRenderer {
   const Surface& BoardBuffer() const { return boardBuffer_; }
   // Whether a strip has been decoded (they are decoded when first drawn from).
   bool StripDecoded(int32_t tileSet, int32_t scale) const { return strips_.Decoded(tileSet, scale); }
-  const Surface& WallBuffer() const { return wallBuffer_; }
+  const Surface& WallBuffer() const { return wallBuffer_.Pixels(); }
 
  private:
   void SelectLevel(int32_t level, const RenderSettings& s);
@@ -226,7 +227,7 @@ class BoardRenderer {
   Rect lineBounds_{};
   int32_t lineBoundsValid_ = 0;
   Surface boardBuffer_;
-  Surface wallBuffer_;
+  WallLayer wallBuffer_;
 };
 
 }  // namespace plimo::render
