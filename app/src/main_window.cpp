@@ -57,6 +57,12 @@ platform::Surface DecodeStrip(int32_t tileSet, int32_t scale) {
   return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};
 }
 
+std::vector<uint8_t> StoredStrip(int32_t tileSet) {
+  auto dib = resources::ProgramModule().LoadBitmap(tileSet == render::kTypeII ? ids::kBitmapTilesSmall
+                                                                              : ids::kBitmapTilesLarge);
+  return dib ? std::move(*dib) : std::vector<uint8_t>{};
+}
+
 QColor FromColorRef(uint32_t colorRef) {
   return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
                 static_cast<int>((colorRef >> 16) & 0xFF));
@@ -87,7 +93,7 @@ MainWindow::MainWindow(AppContext& context, WindowServices services)
   const int statusHeight = statusBar()->sizeHint().height();
   render::BoardModel& model = *this;
   // The settings record is the one source: the renderer reads it at every rebuild and resize.
-  view_ = std::make_unique<ClientView>(model, render::TileStrips{{}, {}, DecodeStrip},
+  view_ = std::make_unique<ClientView>(model, render::TileStrips{{}, {}, DecodeStrip, StoredStrip},
                                        [this] { return RenderSettingsOf(context_.settings); }, statusHeight);
   const render::TraceSink traceSink = [this](std::string_view line, uint32_t level) {
     if (context_.trace) context_.trace->Write(level, line);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plimo/platform/raster.h"
 #include "plimo/platform/win_error.h"
 
 namespace plimo::platform {
@@ -202,17 +203,26 @@ PairColours PairColoursOf(const IndexColours& colours) {
   return pairs;
 }
 
+// Decodes width pixels of a stored row from column first on.
 void DecodeRow(const Layout& l, const IndexColours& colours, const PairColours& pairColours, const uint8_t* in,
-               Pixel* out, int32_t width) {
+               Pixel* out, int32_t first, int32_t width) {
+  if (l.header.biBitCount >= 8) in += static_cast<size_t>(first) * (l.header.biBitCount / 8u);
   switch (l.header.biBitCount) {
     case 1:
-      for (int32_t x = 0; x < width; ++x) out[x] = colours[(in[x >> 3] >> (7 - (x & 7))) & 1u];
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t at = first + x;
+        out[x] = colours[(in[at >> 3] >> (7 - (at & 7))) & 1u];
+      }
       break;
     case 4: {
       // Two pixels a byte, high nibble first; whole bytes go through the table of pixel pairs.
-      const int32_t pairs = width / 2;
-      for (int32_t i = 0; i < pairs; ++i) std::memcpy(out + 2 * i, pairColours[in[i]].data(), sizeof(PixelPair));
-      if (width % 2 != 0) out[width - 1] = colours[in[pairs] >> 4];
+      const uint8_t* bytes = in + first / 2;
+      int32_t x = 0;
+      if (first % 2 != 0 && width > 0) out[x++] = colours[*bytes++ & 0x0Fu];
+      const int32_t pairs = (width - x) / 2;
+      for (int32_t i = 0; i < pairs; ++i) std::memcpy(out + x + 2 * i, pairColours[bytes[i]].data(), sizeof(PixelPair));
+      x += 2 * pairs;
+      if (x < width) out[x] = colours[bytes[pairs] >> 4];
       break;
     }
     case 8:
@@ -328,31 +338,47 @@ bool PixelsPresent(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOf
   return Fits(pixelOffset, needed, d.size());
 }
 
-DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset) {
+int32_t RowsOf(const DibInfoHeader& h) {
+  return static_cast<int32_t>(h.biHeight < 0 ? -int64_t{h.biHeight} : int64_t{h.biHeight});
+}
+
+// The pixels inside area (top row first; the caller clips it to the picture). Rows and columns
+// outside it are not decoded at all, except in a run-length picture, which is decoded whole.
+DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset, const Rect& area) {
   if (!PixelsPresent(d, l, pixelOffset)) {
     return Failure(kDibTooShort,
                    l.runLength ? "run-length data ends before the picture does" : "pixel data cut short or outside the input",
                    l.header);
   }
-  if (l.runLength) return DecodeRunLength(d, l, pixelOffset);
   const DibInfoHeader& h = l.header;
-  const auto width = h.biWidth;
+  const int32_t height = RowsOf(h);
+  if (l.runLength) {
+    DibImage whole = DecodeRunLength(d, l, pixelOffset);
+    if (area == whole.surface.Bounds()) return whole;
+    DibImage part;
+    part.header = h;
+    part.surface = Surface::Unfilled(area.Width(), area.Height());
+    Blit(part.surface, 0, 0, whole.surface, area);
+    return part;
+  }
   const bool topDown = h.biHeight < 0;
-  const auto height = static_cast<int32_t>(topDown ? -int64_t{h.biHeight} : int64_t{h.biHeight});
-  const uint64_t stride = (uint64_t(width) * h.biBitCount + 31) / 32 * 4;
+  const uint64_t stride = (uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
   DibImage img;
   img.header = h;
   // Every pixel of every row is decoded below, so none needs a colour first.
-  img.surface = Surface::Unfilled(width, height);
+  img.surface = Surface::Unfilled(area.Width(), area.Height());
   const IndexColours colours = IndexColoursOf(l.palette);
   PairColours pairColours{};
   if (h.biBitCount == 4) pairColours = PairColoursOf(colours);
-  for (int32_t r = 0; r < height; ++r) {
-    const uint8_t* in = d.data() + pixelOffset + stride * uint64_t(r);
-    DecodeRow(l, colours, pairColours, in, img.surface.Row(topDown ? r : height - 1 - r), width);
+  for (int32_t r = area.top; r < area.bottom; ++r) {
+    const uint64_t stored = uint64_t(topDown ? r : height - 1 - r);
+    const uint8_t* in = d.data() + pixelOffset + stride * stored;
+    DecodeRow(l, colours, pairColours, in, img.surface.Row(r - area.top), area.left, area.Width());
   }
   return img;
 }
+
+Rect WholePicture(const DibInfoHeader& h) { return {0, 0, h.biWidth, RowsOf(h)}; }
 
 }  // namespace
 
@@ -365,7 +391,7 @@ DibImage DecodeBmpFile(std::span<const uint8_t> file) {
   if (const uint32_t err = ReadHeaders(file, kFileHeaderSize, layout, why)) {
     return Failure(err, why, layout.header);
   }
-  return DecodePixels(file, layout, Le32(file, 10));
+  return DecodePixels(file, layout, Le32(file, 10), WholePicture(layout.header));
 }
 
 uint32_t CheckPackedDib(std::span<const uint8_t> dib, DibInfoHeader* header, uint64_t* pixelOffset) {
@@ -382,7 +408,14 @@ DibImage DecodePackedDib(std::span<const uint8_t> dib) {
   Layout layout;
   std::string why;
   if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return Failure(err, why, layout.header);
-  return DecodePixels(dib, layout, layout.tableEnd);
+  return DecodePixels(dib, layout, layout.tableEnd, WholePicture(layout.header));
+}
+
+DibImage DecodePackedDibArea(std::span<const uint8_t> dib, const Rect& area) {
+  Layout layout;
+  std::string why;
+  if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return Failure(err, why, layout.header);
+  return DecodePixels(dib, layout, layout.tableEnd, Intersect(area, WholePicture(layout.header)));
 }
 
 std::vector<uint8_t> EncodeBmpFile24(const Surface& surface) {

@@ -18,6 +18,9 @@ using platform::RectOfSize;
 using platform::StretchBlit;
 using platform::StretchSourceIndex;
 
+// A cell whose picture cannot be had.
+constexpr Pixel kNoPicture = 0xFF000000u;
+
 // The sunken edge: dark above and left, light below and right, two rings deep, each ring one
 // logical pixel (band device pixels) thick.
 void DrawSunkenEdge(Surface& out, const Rect& r, const int32_t (&inset)[3]) {
@@ -104,7 +107,7 @@ void ComposeWallBuffer(Surface& wallBuffer, const Wallpaper& wall, Pixel back, b
 
 BoardRenderer::BoardRenderer(BoardModel& model, TileStrips strips, RenderSettings settings, int32_t statusHeight)
     : model_(model),
-      strips_(std::move(strips.typeI), std::move(strips.typeII), std::move(strips.load)),
+      strips_(std::move(strips.typeI), std::move(strips.typeII), std::move(strips.load), std::move(strips.stored)),
       settings_(settings),
       statusHeight_(statusHeight) {
   cur_ = TileMetrics[kInitialSizeLevel];
@@ -127,10 +130,10 @@ Rect BoardRenderer::ToDevice(const Rect& logical) const {
 
 void BoardRenderer::CreateBuffers(Pixel back) {
   // The background starts in the background colour: until a wallpaper is composed it is shown as
-  // it is. The board buffer needs no colour: every cell of it is drawn (tile or background) before
-  // it is shown, so filling it first would only write every pixel twice at each start and resize.
+  // it is. The board buffer needs no colour: every cell of it is drawn (tile, background or the
+  // black of a missing picture) before it is shown, and the cells cover it exactly.
   wallBuffer_.Reset(ToDevice(boardWidth_), ToDevice(boardHeight_), back);
-  boardBuffer_ = Surface(ToDevice(boardWidth_), ToDevice(boardHeight_), 0);
+  boardBuffer_ = Surface::Unfilled(ToDevice(boardWidth_), ToDevice(boardHeight_));
   pictures_.Clear();
 }
 
@@ -166,8 +169,13 @@ void BoardRenderer::DrawPicture(const Rect& cell, int32_t face, int32_t highligh
       return;
     }
   }
-  const PictureSize pic = PictureSizeOf(tileSet);
-  StretchBlit(boardBuffer_, cell, strips_.Strip(tileSet, 1), RectOfSize(face * pic.w, highlight * pic.h, pic.w, pic.h));
+  const PictureRef picture = strips_.Picture(tileSet, face, highlight);
+  if (picture.surface == nullptr || picture.surface->Empty() || picture.area.Empty()) {
+    // No picture to show (damaged resources): the cell is black rather than left as it was.
+    FillRect(boardBuffer_, cell, kNoPicture);
+    return;
+  }
+  StretchBlit(boardBuffer_, cell, *picture.surface, picture.area);
 }
 
 void BoardRenderer::ApPutPai(int32_t col, int32_t row, int32_t highlight) {

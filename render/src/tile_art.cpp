@@ -1,8 +1,10 @@
 #include "plimo/render/tile_art.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "plimo/platform/dib.h"
 #include "plimo/platform/raster.h"
 
 namespace plimo::render {
@@ -89,7 +91,8 @@ void StretchSmooth(Surface& dst, const Rect& dstRect, const Surface& src, const 
   }
 }
 
-StripCache::StripCache(Surface typeI, Surface typeII, StripLoader loader) : loader_(std::move(loader)) {
+StripCache::StripCache(Surface typeI, Surface typeII, StripLoader loader, StoredStripLoader stored)
+    : loader_(std::move(loader)), storedLoader_(std::move(stored)) {
   // Strips handed over up front count as loaded; an empty one is asked for when needed.
   if (!typeI.Empty()) slots_[kTypeI][0] = {true, std::move(typeI)};
   if (!typeII.Empty()) slots_[kTypeII][0] = {true, std::move(typeII)};
@@ -117,9 +120,47 @@ const Surface& StripCache::Strip(int32_t tileSet, int32_t scale) {
   return slot.strip;
 }
 
+StripCache::Stored& StripCache::StoredOf(int32_t tileSet) {
+  Stored& stored = stored_[tileSet == kTypeII ? 1 : 0];
+  if (stored.tried) return stored;
+  stored.tried = true;
+  if (storedLoader_) stored.dib = storedLoader_(tileSet == kTypeII ? kTypeII : kTypeI);
+  // Only a strip of the expected size can be cut into pictures; anything else is left to the
+  // whole-strip path, which refuses it in its own way.
+  platform::DibInfoHeader header;
+  const PictureSize pic = PictureSizeOf(tileSet);
+  if (stored.dib.empty() || platform::CheckPackedDib(stored.dib, &header) != 0 ||
+      header.biWidth != pic.w * kStripPictures || std::abs(int64_t{header.biHeight}) != pic.h * 2) {
+    stored.dib.clear();
+    return stored;
+  }
+  stored.pictures.resize(2 * kStripPictures);
+  return stored;
+}
+
+PictureRef StripCache::Picture(int32_t tileSet, int32_t face, int32_t highlight) {
+  if (face < 0 || face >= kStripPictures || highlight < 0 || highlight > 1) return {};
+  const PictureSize pic = PictureSizeOf(tileSet);
+  const Rect area = platform::RectOfSize(face * pic.w, highlight * pic.h, pic.w, pic.h);
+  // The whole strip serves when it is held already, or when no stored strip can.
+  if (SlotOf(tileSet, 1).tried || !storedLoader_) return {&Strip(tileSet, 1), area};
+  Stored& stored = StoredOf(tileSet);
+  if (stored.dib.empty()) return {&Strip(tileSet, 1), area};
+  Surface& picture = stored.pictures[static_cast<size_t>(highlight * kStripPictures + face)];
+  if (picture.Empty()) {
+    platform::DibImage decoded = platform::DecodePackedDibArea(stored.dib, area);
+    if (!decoded.Ok() || decoded.surface.Width() != pic.w || decoded.surface.Height() != pic.h) return {};
+    picture = std::move(decoded.surface);
+  }
+  return {&picture, picture.Bounds()};
+}
+
 bool StripCache::Decoded(int32_t tileSet, int32_t scale) const {
   const Slot& slot = SlotOf(tileSet, scale);
-  return slot.tried && !slot.strip.Empty();
+  if (slot.tried && !slot.strip.Empty()) return true;
+  if (scale != 1) return false;
+  const Stored& stored = stored_[tileSet == kTypeII ? 1 : 0];
+  return std::any_of(stored.pictures.begin(), stored.pictures.end(), [](const Surface& p) { return !p.Empty(); });
 }
 
 const Surface& ScaledPictures::Get(const Surface& strip, int32_t scale, int32_t tileSet, int32_t face,

@@ -366,6 +366,52 @@ TEST(DibDecode, RunLengthPictures) {
   }
 }
 
+// Decoding a part must give exactly that part of the whole: odd first columns of the packed
+// depths, single columns, parts reaching past the picture, and a run-length picture.
+TEST(DibDecode, AreaIsThatPartOfTheWhole) {
+  struct Picture {
+    std::string name;
+    Bytes dib;
+  };
+  const std::vector<Picture> pictures = {
+      {"1 bpp", PackedDib(Indexed(40, 1, 19, 5, false))},
+      {"4 bpp", PackedDib(Indexed(40, 4, 19, 5, false))},
+      {"4 bpp, top-down", PackedDib(Indexed(40, 4, 19, 5, true))},
+      {"8 bpp", PackedDib(Indexed(40, 8, 19, 5, false))},
+      {"24 bpp", PackedDib(TrueColourSpec(40, 24, 19, 5, false))},
+      {"32 bpp, top-down", PackedDib(TrueColourSpec(40, 32, 19, 5, true))},
+      {"4-bit runs", RunLengthDib(4, 8, 2, {3, 0x12, 0, 5, 0x34, 0x56, 0x70, 0x00, 0, 0, 8, 0xAB, 0, 1})},
+  };
+  const Rect areas[] = {
+      RectOfSize(0, 0, 19, 5), RectOfSize(3, 1, 7, 3), RectOfSize(4, 0, 8, 5), RectOfSize(5, 2, 1, 1),
+      RectOfSize(15, 3, 10, 10), RectOfSize(-2, -1, 5, 3), RectOfSize(30, 0, 4, 4),
+  };
+  for (const Picture& p : pictures) {
+    const DibImage whole = DecodePackedDib(p.dib);
+    ASSERT_TRUE(whole.Ok()) << p.name;
+    for (const Rect& area : areas) {
+      const std::string name = p.name + " at " + std::to_string(area.left) + "," + std::to_string(area.top) + " " +
+                               std::to_string(area.Width()) + "x" + std::to_string(area.Height());
+      const DibImage part = DecodePackedDibArea(p.dib, area);
+      ASSERT_TRUE(part.Ok()) << name << ": " << part.message;
+      EXPECT_EQ(part.header.biWidth, whole.header.biWidth) << name;
+      const Rect inside = Intersect(area, whole.surface.Bounds());
+      ASSERT_EQ(part.surface.Width(), inside.Width()) << name;
+      ASSERT_EQ(part.surface.Height(), inside.Height()) << name;
+      for (int32_t y = 0; y < inside.Height(); ++y) {
+        for (int32_t x = 0; x < inside.Width(); ++x) {
+          ASSERT_EQ(part.surface.At(x, y), whole.surface.At(inside.left + x, inside.top + y)) << name;
+        }
+      }
+    }
+  }
+  // A damaged picture is refused with the code the whole decoder gives.
+  Bytes cut = PackedDib(Indexed(40, 4, 19, 5, false));
+  cut.resize(cut.size() - 8);
+  EXPECT_EQ(DecodePackedDibArea(cut, RectOfSize(0, 0, 2, 1)).error, DecodePackedDib(cut).error);
+  EXPECT_NE(DecodePackedDib(cut).error, 0u);
+}
+
 // A picture without row padding, so that every shortened copy lacks real pixel data.
 std::vector<Bytes> SweepSamples() {
   return {BmpFile(Indexed(40, 8, 4, 3, false)), BmpFile(Indexed(12, 4, 8, 2, false)),

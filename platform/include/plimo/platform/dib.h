@@ -62,6 +62,11 @@ DibImage DecodeBmpFile(std::span<const uint8_t> file);
 // A packed DIB as stored in bitmap resources: information header, colour table, pixels.
 DibImage DecodePackedDib(std::span<const uint8_t> dib);
 
+// Only the part area of a packed DIB (in its top-row-first coordinates, clipped to the picture):
+// the same pixels as that part of DecodePackedDib's surface, the same checks and errors, but an
+// uncompressed picture has only those rows and columns read. The header is the whole picture's.
+DibImage DecodePackedDibArea(std::span<const uint8_t> dib, const Rect& area);
+
 // The decoder's own checks of a packed DIB, without allocating for its pixels: 0 exactly when
 // DecodePackedDib draws it (short of memory), else its error. On success the header (built for a
 // 12-byte one) and the offset of the pixels from the start of the DIB go to the given outputs.

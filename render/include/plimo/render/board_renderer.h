@@ -39,14 +39,17 @@ class BoardModel {
 // The picture strips: the two of resources 107 and 108, and the same drawn finer.
 struct TileStrips {
   TileStrips() = default;
-  TileStrips(Surface large, Surface small, StripLoader loader = {})
-      : typeI(std::move(large)), typeII(std::move(small)), load(std::move(loader)) {}
+  TileStrips(Surface large, Surface small, StripLoader loader = {}, StoredStripLoader storedLoader = {})
+      : typeI(std::move(large)), typeII(std::move(small)), load(std::move(loader)), stored(std::move(storedLoader)) {}
 
   Surface typeI;   // 2304 x 80: 72 pictures of 32 x 40, normal row then highlighted row
   Surface typeII;  // 1728 x 64: 72 pictures of 24 x 32
   // Asked for each other strip (and for the two above when they are left empty) the first time
   // a cell needs it. Without it, every size is drawn from the two above.
   StripLoader load;
+  // The two scale-1 strips as stored, when the two above are left empty: cells at scale 1 then
+  // have their pictures decoded one by one from these rather than the strips decoded whole.
+  StoredStripLoader stored;
 };
 
 // The settings that steer drawing.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "plimo/platform/surface.h"
 #include "plimo/render/tile_metrics.h"
@@ -21,6 +22,14 @@ inline constexpr int32_t kLargestStripScale = 4;
 
 // Supplies the strip of a tile set at a scale; an empty surface when there is none.
 using StripLoader = std::function<Surface(int32_t tileSet, int32_t scale)>;
+// Supplies the scale-1 strip of a tile set as stored (a packed DIB); empty when there is none.
+using StoredStripLoader = std::function<std::vector<uint8_t>(int32_t tileSet)>;
+
+// A picture: an area of a surface, which is a whole strip or the picture alone.
+struct PictureRef {
+  const Surface* surface = nullptr;
+  Rect area{};
+};
 
 // The scale whose pictures are the smallest that still cover a cell of cellW x cellH device
 // pixels: the finest there is when none covers it.
@@ -31,12 +40,17 @@ int32_t StripScaleFor(int32_t tileSet, int32_t cellW, int32_t cellH);
 void StretchSmooth(Surface& dst, const Rect& dstRect, const Surface& src, const Rect& srcRect);
 
 // Decodes each strip when it is first asked for and keeps it; scale 1 may be given up front.
+// Given the stored scale-1 strips, it decodes their pictures one by one as cells need them
+// instead: a start then decodes the few dozen pictures the board shows, not both strips whole.
 class StripCache {
  public:
-  StripCache(Surface typeI, Surface typeII, StripLoader loader);
+  StripCache(Surface typeI, Surface typeII, StripLoader loader, StoredStripLoader stored = {});
   // The strip, or an empty surface when it does not exist.
   const Surface& Strip(int32_t tileSet, int32_t scale);
-  // Whether the strip is decoded already (for tests of the lazy loading).
+  // Picture (face, highlight) at scale 1: in the whole strip when that is held, else decoded
+  // alone from the stored strip. An empty area when there is no such picture.
+  PictureRef Picture(int32_t tileSet, int32_t face, int32_t highlight);
+  // Whether any of the strip is decoded already (for tests of the lazy loading).
   bool Decoded(int32_t tileSet, int32_t scale) const;
 
  private:
@@ -44,11 +58,20 @@ class StripCache {
     bool tried = false;
     Surface strip;
   };
+  // A stored scale-1 strip and the pictures decoded from it so far.
+  struct Stored {
+    bool tried = false;
+    std::vector<uint8_t> dib;  // emptied when it cannot serve single pictures
+    std::vector<Surface> pictures;
+  };
   Slot& SlotOf(int32_t tileSet, int32_t scale);
   const Slot& SlotOf(int32_t tileSet, int32_t scale) const;
+  Stored& StoredOf(int32_t tileSet);
 
   StripLoader loader_;
+  StoredStripLoader storedLoader_;
   Slot slots_[2][kLargestStripScale];
+  Stored stored_[2];
 };
 
 // One picture (face, highlight) of a strip at a cell size, copied when it fits and else scaled
