@@ -342,14 +342,24 @@ int32_t RowsOf(const DibInfoHeader& h) {
   return static_cast<int32_t>(h.biHeight < 0 ? -int64_t{h.biHeight} : int64_t{h.biHeight});
 }
 
-// The pixels inside area (top row first; the caller clips it to the picture). Rows and columns
-// outside it are not decoded at all, except in a run-length picture, which is decoded whole.
-DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset, const Rect& area) {
-  if (!PixelsPresent(d, l, pixelOffset)) {
-    return Failure(kDibTooShort,
-                   l.runLength ? "run-length data ends before the picture does" : "pixel data cut short or outside the input",
-                   l.header);
-  }
+// What the rows of an indexed picture are decoded with, made once per picture.
+struct ColourTables {
+  IndexColours colours;
+  PairColours pairs;
+};
+
+ColourTables TablesOf(const Layout& l) {
+  ColourTables t;
+  t.colours = IndexColoursOf(l.palette);
+  if (l.header.biBitCount == 4) t.pairs = PairColoursOf(t.colours);
+  return t;
+}
+
+// The pixels inside area (top row first; the caller clips it to the picture), of a picture whose
+// pixels PixelsPresent has found complete. Rows and columns outside area are not decoded at
+// all, except in a run-length picture, which is decoded whole.
+DibImage DecodeArea(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset, const Rect& area,
+                    const ColourTables& tables) {
   const DibInfoHeader& h = l.header;
   const int32_t height = RowsOf(h);
   if (l.runLength) {
@@ -367,15 +377,23 @@ DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixe
   img.header = h;
   // Every pixel of every row is decoded below, so none needs a colour first.
   img.surface = Surface::Unfilled(area.Width(), area.Height());
-  const IndexColours colours = IndexColoursOf(l.palette);
-  PairColours pairColours{};
-  if (h.biBitCount == 4) pairColours = PairColoursOf(colours);
   for (int32_t r = area.top; r < area.bottom; ++r) {
     const uint64_t stored = uint64_t(topDown ? r : height - 1 - r);
     const uint8_t* in = d.data() + pixelOffset + stride * stored;
-    DecodeRow(l, colours, pairColours, in, img.surface.Row(r - area.top), area.left, area.Width());
+    DecodeRow(l, tables.colours, tables.pairs, in, img.surface.Row(r - area.top), area.left, area.Width());
   }
   return img;
+}
+
+DibImage CutShort(const Layout& l) {
+  return Failure(kDibTooShort,
+                 l.runLength ? "run-length data ends before the picture does" : "pixel data cut short or outside the input",
+                 l.header);
+}
+
+DibImage DecodePixels(std::span<const uint8_t> d, const Layout& l, uint64_t pixelOffset, const Rect& area) {
+  if (!PixelsPresent(d, l, pixelOffset)) return CutShort(l);
+  return DecodeArea(d, l, pixelOffset, area, TablesOf(l));
 }
 
 Rect WholePicture(const DibInfoHeader& h) { return {0, 0, h.biWidth, RowsOf(h)}; }
@@ -411,11 +429,39 @@ DibImage DecodePackedDib(std::span<const uint8_t> dib) {
   return DecodePixels(dib, layout, layout.tableEnd, WholePicture(layout.header));
 }
 
-DibImage DecodePackedDibArea(std::span<const uint8_t> dib, const Rect& area) {
+DibImage DecodePackedDibArea(std::span<const uint8_t> dib, const Rect& area) { return PackedDibReader(dib).Area(area); }
+
+struct PackedDibReader::State {
+  std::span<const uint8_t> dib;
   Layout layout;
+  uint32_t error = 0;
   std::string why;
-  if (const uint32_t err = ReadHeaders(dib, 0, layout, why)) return Failure(err, why, layout.header);
-  return DecodePixels(dib, layout, layout.tableEnd, Intersect(area, WholePicture(layout.header)));
+  ColourTables tables;
+};
+
+PackedDibReader::PackedDibReader(std::span<const uint8_t> dib) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.dib = dib;
+  s.error = ReadHeaders(dib, 0, s.layout, s.why);
+  if (s.error == 0 && !PixelsPresent(dib, s.layout, s.layout.tableEnd)) {
+    s.error = kDibTooShort;
+    s.why = CutShort(s.layout).message;
+  }
+  if (s.error == 0) s.tables = TablesOf(s.layout);
+}
+
+PackedDibReader::~PackedDibReader() = default;
+PackedDibReader::PackedDibReader(PackedDibReader&&) noexcept = default;
+PackedDibReader& PackedDibReader::operator=(PackedDibReader&&) noexcept = default;
+
+uint32_t PackedDibReader::Error() const { return state_->error; }
+
+const DibInfoHeader& PackedDibReader::Header() const { return state_->layout.header; }
+
+DibImage PackedDibReader::Area(const Rect& area) const {
+  const State& s = *state_;
+  if (s.error != 0) return Failure(s.error, s.why, s.layout.header);
+  return DecodeArea(s.dib, s.layout, s.layout.tableEnd, Intersect(area, WholePicture(s.layout.header)), s.tables);
 }
 
 std::vector<uint8_t> EncodeBmpFile24(const Surface& surface) {

@@ -200,13 +200,14 @@ bool ReadEntry(uint16_t type, uint16_t id, std::span<const uint8_t> data, Resour
   bool ok = true;
   switch (static_cast<ResourceType>(type)) {
     case ResourceType::kString:
-      contents.strings[id] = std::string(data.begin(), data.end());
+      // From pointers, not span iterators: the copy is then one memcpy, not a loop over bytes.
+      contents.strings[id] = std::string(data.data(), data.data() + data.size());
       return true;
     case ResourceType::kBitmap:
     case ResourceType::kIcon: {
       if (!InspectDib(data)) return false;
       auto& map = type == static_cast<uint16_t>(ResourceType::kBitmap) ? contents.bitmaps : contents.icons;
-      map[id] = std::vector<uint8_t>(data.begin(), data.end());
+      map[id] = std::vector<uint8_t>(data.data(), data.data() + data.size());
       return true;
     }
     case ResourceType::kMenu:

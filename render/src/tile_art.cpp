@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "plimo/platform/dib.h"
 #include "plimo/platform/raster.h"
 
 namespace plimo::render {
@@ -127,13 +126,14 @@ StripCache::Stored& StripCache::StoredOf(int32_t tileSet) {
   if (storedLoader_) stored.dib = storedLoader_(tileSet == kTypeII ? kTypeII : kTypeI);
   // Only a strip of the expected size can be cut into pictures; anything else is left to the
   // whole-strip path, which refuses it in its own way.
-  platform::DibInfoHeader header;
+  platform::PackedDibReader reader(stored.dib);
+  const platform::DibInfoHeader& header = reader.Header();
   const PictureSize pic = PictureSizeOf(tileSet);
-  if (stored.dib.empty() || platform::CheckPackedDib(stored.dib, &header) != 0 ||
-      header.biWidth != pic.w * kStripPictures || std::abs(int64_t{header.biHeight}) != pic.h * 2) {
-    stored.dib.clear();
+  if (reader.Error() != 0 || header.biWidth != pic.w * kStripPictures ||
+      std::abs(int64_t{header.biHeight}) != pic.h * 2) {
     return stored;
   }
+  stored.reader.emplace(std::move(reader));
   stored.pictures.resize(2 * kStripPictures);
   return stored;
 }
@@ -145,10 +145,10 @@ PictureRef StripCache::Picture(int32_t tileSet, int32_t face, int32_t highlight)
   // The whole strip serves when it is held already, or when no stored strip can.
   if (SlotOf(tileSet, 1).tried || !storedLoader_) return {&Strip(tileSet, 1), area};
   Stored& stored = StoredOf(tileSet);
-  if (stored.dib.empty()) return {&Strip(tileSet, 1), area};
+  if (!stored.reader) return {&Strip(tileSet, 1), area};
   Surface& picture = stored.pictures[static_cast<size_t>(highlight * kStripPictures + face)];
   if (picture.Empty()) {
-    platform::DibImage decoded = platform::DecodePackedDibArea(stored.dib, area);
+    platform::DibImage decoded = stored.reader->Area(area);
     if (!decoded.Ok() || decoded.surface.Width() != pic.w || decoded.surface.Height() != pic.h) return {};
     picture = std::move(decoded.surface);
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
+#include <cstdio>
+#include <ostream>
+#include <streambuf>
 
 #include "plimo/platform/file_io.h"
 #include "plimo/platform/win_error.h"
@@ -48,9 +50,30 @@ const std::vector<std::string> kNewFileHeader = {
     "; One value a line: \"Name\"=dword:<8 hex digits> or \"Name\"=\"text\" (escapes \\\\ \\\" \\n \\r \\t \\xHH).",
 };
 
+// Standard error as a stream of its own, made for the first note: the streams of <iostream>
+// would be set up at every start of the program, for notes that hardly ever come.
+class StandardErrorBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(traits_type::to_char_type(c), stderr) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<size_t>(n), stderr));
+  }
+};
+
+std::ostream& StandardError() {
+  static StandardErrorBuffer buffer;
+  static std::ostream stream(&buffer);
+  return stream;
+}
+
 }  // namespace
 
-FileRegBackend::FileRegBackend(std::string storePath) : FileRegBackend(std::move(storePath), std::cerr) {}
+FileRegBackend::FileRegBackend(std::string storePath) : path_(std::move(storePath)), warnings_(nullptr) {}
+
+std::ostream& FileRegBackend::Warnings() { return warnings_ != nullptr ? *warnings_ : StandardError(); }
 
 struct FileRegBackend::Batch {
   platform::FileLock lock;
@@ -60,7 +83,7 @@ struct FileRegBackend::Batch {
 };
 
 FileRegBackend::FileRegBackend(std::string storePath, std::ostream& warnings)
-    : path_(std::move(storePath)), warnings_(warnings) {}
+    : path_(std::move(storePath)), warnings_(&warnings) {}
 
 FileRegBackend::~FileRegBackend() {
   if (batch_) EndBatch();
@@ -115,7 +138,7 @@ uint32_t FileRegBackend::Load(StoreDocument& doc, bool lockHeld) {
 void FileRegBackend::ReportIgnoredLines(const std::vector<StoreParseError>& ignored) {
   for (const StoreParseError& e : ignored) {
     if (!reported_.insert({e.line, e.text}).second) continue;
-    warnings_ << "plimo: line " << e.line << " of the settings file " << path_ << " is not read (" << e.reason
+    Warnings() << "plimo: line " << e.line << " of the settings file " << path_ << " is not read (" << e.reason
               << "): " << Printable(e.text) << "\n";
   }
 }
@@ -123,12 +146,12 @@ void FileRegBackend::ReportIgnoredLines(const std::vector<StoreParseError>& igno
 uint32_t FileRegBackend::SetAside(const std::string& reason) {
   const std::string aside = DamagedName(path_);
   if (MoveFile(path_, aside)) {
-    warnings_ << "plimo: the settings file " << path_ << " is damaged (" << reason << "); it was kept as "
+    Warnings() << "plimo: the settings file " << path_ << " is damaged (" << reason << "); it was kept as "
               << aside << " and the default settings are used.\n";
     return 0;
   }
   // Never write over a file that could not be kept: reads get the defaults, writes are refused.
-  warnings_ << "plimo: the settings file " << path_ << " is damaged (" << reason
+  Warnings() << "plimo: the settings file " << path_ << " is damaged (" << reason
             << ") and could not be moved aside; it is left as it is and settings are not saved.\n";
   return kErrorInvalidData;
 }

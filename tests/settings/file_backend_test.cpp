@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "plimo/settings/reg_key.h"
@@ -245,6 +246,23 @@ TEST_F(FileBackendTest, BinaryStoreIsKeptAsideAndNeverOverwritten) {
   kept << in.rdbuf();
   EXPECT_EQ(kept.str(), damaged);
   EXPECT_NE(ReadStore().find("\"WallMode\"=dword:00000002"), std::string::npos);
+}
+
+// Without a stream of its own the note goes to standard error, whole.
+TEST_F(FileBackendTest, NotesGoToStandardErrorByDefault) {
+  WriteStore("[Software\\KTW\\Plimo]\n\"TraceLevel\"=dword:0x1\n");
+  FileRegBackend backend(StorePath());
+  ::testing::internal::CaptureStderr();
+  {
+    RegKey key(backend);
+    uint32_t v = 0;
+    ASSERT_EQ(key.Open(kRoot, kSettingsKeyPath), 0u);
+    EXPECT_EQ(key.ReadDword("TraceLevel", v), 2u);
+  }
+  std::fflush(stderr);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("line 2 of the settings file " + StorePath()), std::string::npos) << said;
+  EXPECT_NE(said.find("dword:0x1"), std::string::npos) << said;
 }
 
 TEST_F(FileBackendTest, DamagedStoreThatCannotBeMovedIsLeftAndWritesAreRefused) {

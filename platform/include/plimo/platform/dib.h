@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +67,25 @@ DibImage DecodePackedDib(std::span<const uint8_t> dib);
 // the same pixels as that part of DecodePackedDib's surface, the same checks and errors, but an
 // uncompressed picture has only those rows and columns read. The header is the whole picture's.
 DibImage DecodePackedDibArea(std::span<const uint8_t> dib, const Rect& area);
+
+// Decodes areas of one packed DIB again and again, as DecodePackedDibArea does, with its headers
+// checked and its colour table read once. It views the bytes: they must outlive the reader.
+class PackedDibReader {
+ public:
+  explicit PackedDibReader(std::span<const uint8_t> dib);
+  ~PackedDibReader();
+  PackedDibReader(PackedDibReader&&) noexcept;
+  PackedDibReader& operator=(PackedDibReader&&) noexcept;
+
+  // 0 when the picture can be decoded, else the error DecodePackedDib gives.
+  uint32_t Error() const;
+  const DibInfoHeader& Header() const;
+  DibImage Area(const Rect& area) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The decoder's own checks of a packed DIB, without allocating for its pixels: 0 exactly when
 // DecodePackedDib draws it (short of memory), else its error. On success the header (built for a

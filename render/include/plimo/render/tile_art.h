@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "plimo/platform/dib.h"
 #include "plimo/platform/surface.h"
 #include "plimo/render/tile_metrics.h"
 
@@ -61,7 +63,8 @@ class StripCache {
   // A stored scale-1 strip and the pictures decoded from it so far.
   struct Stored {
     bool tried = false;
-    std::vector<uint8_t> dib;  // emptied when it cannot serve single pictures
+    std::vector<uint8_t> dib;
+    std::optional<platform::PackedDibReader> reader;  // of dib; none when it cannot serve pictures
     std::vector<Surface> pictures;
   };
   Slot& SlotOf(int32_t tileSet, int32_t scale);

@@ -65,9 +65,10 @@ class FileRegBackend : public RegBackend {
   // Takes the lock, loads, lets change edit the document and saves it when change returns true.
   uint32_t Update(const std::function<bool(StoreDocument&)>& change);
   const std::string* KeyPathOf(RegHandle key) const;
+  std::ostream& Warnings();
 
   std::string path_;
-  std::ostream& warnings_;
+  std::ostream* warnings_;  // none: standard error
   std::map<RegHandle, std::string> openKeys_;
   RegHandle nextHandle_ = 1;
   std::set<std::pair<size_t, std::string>> reported_;
