@@ -1,5 +1,6 @@
 // Bitmaps as wallpaper files and as bitmap resources. A picture the resource compiler accepts
-// (a file turned into a packed DIB) must decode to the same pixels both ways.
+// (a file turned into a packed DIB) must decode to the same pixels both ways, and any part of a
+// packed DIB decoded alone must be that part of the whole.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,17 @@ bool SamePixels(const Surface& a, const Surface& b) {
   return true;
 }
 
+bool SameAsPartOf(const Surface& part, const Surface& whole, const Rect& area) {
+  const Rect inside = Intersect(area, whole.Bounds());
+  if (part.Width() != inside.Width() || part.Height() != inside.Height()) return false;
+  for (int32_t y = 0; y < part.Height(); ++y) {
+    for (int32_t x = 0; x < part.Width(); ++x) {
+      if (part.Row(y)[x] != whole.Row(inside.top + y)[inside.left + x]) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,6 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A well-formed DIB with the 40-byte header, as InspectDib sees it, is one the program draws
   // (larger header generations are well-formed but not drawn).
   if (const auto info = InspectDib(input); info && info->headerSize == 40) FUZZ_CHECK(packed.Ok());
+
+  // A part picked by the input's last bytes, read twice through one reader.
+  if (size >= 4) {
+    const Rect area = RectOfSize(data[size - 4] % 40 - 4, data[size - 3] % 40 - 4, data[size - 2] % 48, data[size - 1] % 48);
+    const PackedDibReader reader(input);
+    FUZZ_CHECK(reader.Error() == packed.error);
+    for (int i = 0; i < 2; ++i) {
+      const DibImage part = reader.Area(area);
+      FUZZ_CHECK(part.error == packed.error);
+      if (packed.Ok()) FUZZ_CHECK(SameAsPartOf(part.surface, packed.surface, area));
+    }
+  }
 
   std::vector<uint8_t> dib;
   std::string error;
