@@ -35,6 +35,16 @@ inline Surface MakeStrip(int32_t tileSet) {
 
 inline TileStrips MakeStrips() { return {MakeStrip(kTypeI), MakeStrip(kTypeII)}; }
 
+inline bool SamePixels(const Surface& a, const Surface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y) {
+    for (int32_t x = 0; x < a.Width(); ++x) {
+      if (a.At(x, y) != b.At(x, y)) return false;
+    }
+  }
+  return true;
+}
+
 class FakeModel : public BoardModel {
  public:
   FakeModel() {

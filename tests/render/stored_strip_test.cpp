@@ -22,17 +22,7 @@ std::vector<uint8_t> StoredForm(int32_t tileSet) {
   return {file.begin() + 14, file.end()};
 }
 
-bool SameBuffers(const BoardRenderer& a, const BoardRenderer& b) {
-  const Surface& x = a.BoardBuffer();
-  const Surface& y = b.BoardBuffer();
-  if (x.Width() != y.Width() || x.Height() != y.Height()) return false;
-  for (int32_t row = 0; row < x.Height(); ++row) {
-    for (int32_t col = 0; col < x.Width(); ++col) {
-      if (x.At(col, row) != y.At(col, row)) return false;
-    }
-  }
-  return true;
-}
+bool SameBuffers(const BoardRenderer& a, const BoardRenderer& b) { return SamePixels(a.BoardBuffer(), b.BoardBuffer()); }
 
 struct Counted {
   int wholeLoads = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plimo/platform/raster.h"
+#include "render_fixture.h"
 
 namespace plimo::render {
 namespace {
@@ -13,19 +14,10 @@ using platform::Pixel;
 using platform::Rect;
 using platform::RectOfSize;
 using platform::Surface;
+using testing::SamePixels;
 
 constexpr Pixel kBack = 0xFF204060u;
 constexpr Pixel kUnder = 0xFF0A0B0Cu;
-
-bool SamePixels(const Surface& a, const Surface& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y) {
-    for (int32_t x = 0; x < a.Width(); ++x) {
-      if (a.At(x, y) != b.At(x, y)) return false;
-    }
-  }
-  return true;
-}
 
 // A plain layer keeps no pixels but must copy exactly what a surface filled with its colour
 // would: the same clipping at the layer's edges and at the destination's.

@@ -6,6 +6,7 @@
 #include "plimo/platform/win_error.h"
 #include "plimo/render/wallpaper_file.h"
 #include "plimo/render/wallpaper_loader.h"
+#include "render_fixture.h"
 #include "wallpaper_fixture.h"
 
 namespace plimo::render {
@@ -16,17 +17,8 @@ using testing::Bytes;
 using testing::Library;
 using testing::LibrarySpec;
 using testing::ScratchFolder;
+using testing::SamePixels;
 using testing::TaggedPicture;
-
-bool SamePixels(const Surface& a, const Surface& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y) {
-    for (int32_t x = 0; x < a.Width(); ++x) {
-      if (a.At(x, y) != b.At(x, y)) return false;
-    }
-  }
-  return true;
-}
 
 // --- ApWallLoadDLL ---------------------------------------------------------------------------------
 
