@@ -50,11 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // (larger header generations are well-formed but not drawn).
   if (const auto info = InspectDib(input); info && info->headerSize == 40) FUZZ_CHECK(packed.Ok());
 
-  // A part picked by the input's last bytes, read twice through one reader.
-  if (size >= 4) {
+  // A part picked by the input's last bytes, read twice through one reader. A run-length picture
+  // is decoded whole for each part, so huge ones are left to the checks above.
+  const PackedDibReader reader(input);
+  FUZZ_CHECK(reader.Error() == packed.error);
+  const int64_t pixels = int64_t{packed.surface.Width()} * packed.surface.Height();
+  if (size >= 4 && pixels <= (int64_t{1} << 20)) {
     const Rect area = RectOfSize(data[size - 4] % 40 - 4, data[size - 3] % 40 - 4, data[size - 2] % 48, data[size - 1] % 48);
-    const PackedDibReader reader(input);
-    FUZZ_CHECK(reader.Error() == packed.error);
     for (int i = 0; i < 2; ++i) {
       const DibImage part = reader.Area(area);
       FUZZ_CHECK(part.error == packed.error);
