@@ -27,11 +27,6 @@ constexpr int kEastWind = 27;
 constexpr int kExampleKinds[kExampleRows][kExampleCols] = {{9, kEastWind, 19, 3, kEastWind, 33},
                                                           {14, 0, 22, 31, 5, 34}};
 
-QColor FromColorRef(uint32_t colorRef) {
-  return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
-                static_cast<int>((colorRef >> 16) & 0xFF));
-}
-
 QString Paragraphs(const QString& text) {
   QString html;
   for (const QString& line : text.split('\n')) html += "<p>" + line.toHtmlEscaped() + "</p>";
@@ -54,8 +49,8 @@ HelpContent HelpContentOf(const AppContext& context) {
     }
   }
   content.tileSize = {render::TileMetrics[2].CellW, render::TileMetrics[2].CellH};
-  content.line = FromColorRef(context.settings.ColorLine);
-  content.background = FromColorRef(context.settings.ColorBack);
+  content.line = QColor::fromRgb(platform::PixelFromColorRef(context.settings.ColorLine));
+  content.background = QColor::fromRgb(platform::PixelFromColorRef(context.settings.ColorBack));
   return content;
 }
 

@@ -45,22 +45,22 @@ namespace ids = resources;
 // Status line parts: right edges at 64 and 160 pixels.
 constexpr int kStatusRightEdges[2] = {64, 160};
 
-// The tile pictures always come from the program's own resources; each strip is decoded the
-// first time a cell needs it, so a start decodes only the one strip its level draws from.
-platform::Surface DecodeStrip(int32_t tileSet, int32_t scale) {
-  const bool small = tileSet == render::kTypeII;
-  const auto dib = scale == 1 ? resources::ProgramModule().LoadBitmap(small ? ids::kBitmapTilesSmall
-                                                                            : ids::kBitmapTilesLarge)
-                              : resources::LoadFineStrip(scale, small);
-  if (!dib) return {};
-  auto decoded = platform::DecodePackedDib(*dib);
-  return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};
-}
-
+// The tile pictures always come from the program's own resources. At scale 1 a cell's picture is
+// decoded alone from the stored strip; a strip is decoded whole the first time a cell needs one
+// of the finer strips.
 std::vector<uint8_t> StoredStrip(int32_t tileSet) {
   auto dib = resources::ProgramModule().LoadBitmap(tileSet == render::kTypeII ? ids::kBitmapTilesSmall
                                                                               : ids::kBitmapTilesLarge);
   return dib ? std::move(*dib) : std::vector<uint8_t>{};
+}
+
+platform::Surface DecodeStrip(int32_t tileSet, int32_t scale) {
+  const std::vector<uint8_t> dib =
+      scale == 1 ? StoredStrip(tileSet)
+                 : resources::LoadFineStrip(scale, tileSet == render::kTypeII).value_or(std::vector<uint8_t>{});
+  if (dib.empty()) return {};
+  auto decoded = platform::DecodePackedDib(dib);
+  return decoded.error == 0 ? std::move(decoded.surface) : platform::Surface{};
 }
 
 QColor FromColorRef(uint32_t colorRef) {

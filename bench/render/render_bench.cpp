@@ -35,28 +35,23 @@ TileStrips GreyStripsAllScales() {
           }};
 }
 
-// The largest level on a screen of ratio 2 (128 x 160 device pixels a cell): every cell redrawn,
-// as after a rebuild. BM_InitServeLevel5 above is the same at ratio 1.
-void BM_InitServeLevel5Ratio2(benchmark::State& state) {
-  SortedBoard model;
-  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
+// Buffers made and a forced layout for a client area of cx x cy on a screen of the given ratio.
+void LayOut(BoardRenderer& renderer, int32_t cx, int32_t cy, double ratio = 1.0) {
   renderer.ApInitGraphic();
-  renderer.SetDevicePixelRatio(2.0);
-  renderer.ApWndSize(0, 1300, 800, true);
+  if (ratio != 1.0) renderer.SetDevicePixelRatio(ratio);
+  renderer.ApWndSize(0, cx, cy, true);
+}
+
+// Every cell redrawn, as after a rebuild.
+void RedrawEveryCell(benchmark::State& state, BoardRenderer& renderer) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(renderer.ApInitServe());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_InitServeLevel5Ratio2)->Unit(benchmark::kMillisecond);
 
-// A whole window paint at the largest level and ratio 2: margin, board, edge and line composed.
-void BM_ComposeClientLevel5Ratio2(benchmark::State& state) {
-  SortedBoard model;
-  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
-  renderer.ApInitGraphic();
-  renderer.SetDevicePixelRatio(2.0);
-  renderer.ApWndSize(0, 1300, 800, true);
+// The whole client area composed: margin, board, edge and a two-turn line.
+void ComposeWholeClient(benchmark::State& state, BoardRenderer& renderer) {
   const LineRects line = renderer.ApLineDraw(0, 1, 0, 6, 5);
   Surface out;
   for (auto _ : state) {
@@ -64,19 +59,32 @@ void BM_ComposeClientLevel5Ratio2(benchmark::State& state) {
     benchmark::DoNotOptimize(out.Data());
   }
 }
+
+// The largest level on a screen of ratio 2 (128 x 160 device pixels a cell): every cell redrawn,
+// as after a rebuild. BM_InitServeLevel5 below is the same at ratio 1.
+void BM_InitServeLevel5Ratio2(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
+  LayOut(renderer, 1300, 800, 2.0);
+  RedrawEveryCell(state, renderer);
+}
+BENCHMARK(BM_InitServeLevel5Ratio2)->Unit(benchmark::kMillisecond);
+
+// A whole window paint at the largest level and ratio 2: margin, board, edge and line composed.
+void BM_ComposeClientLevel5Ratio2(benchmark::State& state) {
+  SortedBoard model;
+  BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
+  LayOut(renderer, 1300, 800, 2.0);
+  ComposeWholeClient(state, renderer);
+}
 BENCHMARK(BM_ComposeClientLevel5Ratio2)->Unit(benchmark::kMillisecond);
 
 // Ratio 1.5 at level 2: each picture scaled smoothly once, then copied.
 void BM_InitServeLevel2Ratio1_5(benchmark::State& state) {
   SortedBoard model;
   BoardRenderer renderer(model, GreyStripsAllScales(), RenderSettings{}, 20);
-  renderer.ApInitGraphic();
-  renderer.SetDevicePixelRatio(1.5);
-  renderer.ApWndSize(0, 700, 450, true);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(renderer.ApInitServe());
-    benchmark::ClobberMemory();
-  }
+  LayOut(renderer, 700, 450, 1.5);
+  RedrawEveryCell(state, renderer);
 }
 BENCHMARK(BM_InitServeLevel2Ratio1_5)->Unit(benchmark::kMillisecond);
 
@@ -84,20 +92,15 @@ BENCHMARK(BM_InitServeLevel2Ratio1_5)->Unit(benchmark::kMillisecond);
 void BM_InitServeLevel5(benchmark::State& state) {
   SortedBoard model;
   BoardRenderer renderer(model, GreyStrips(), RenderSettings{}, 20);
-  renderer.ApInitGraphic();
-  renderer.ApWndSize(0, 1300, 800, true);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(renderer.ApInitServe());
-    benchmark::ClobberMemory();
-  }
+  LayOut(renderer, 1300, 800);
+  RedrawEveryCell(state, renderer);
 }
 BENCHMARK(BM_InitServeLevel5)->Unit(benchmark::kMillisecond);
 
 void BM_ShowPaiLevel5(benchmark::State& state) {
   SortedBoard model;
   BoardRenderer renderer(model, GreyStrips(), RenderSettings{}, 20);
-  renderer.ApInitGraphic();
-  renderer.ApWndSize(0, 1300, 800, true);
+  LayOut(renderer, 1300, 800);
   int cell = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(renderer.ApShowPai(cell % engine::kCols, (cell / engine::kCols) % engine::kRows, cell & 1));
@@ -112,8 +115,7 @@ void BM_ShowPaiLevel0TypeI(benchmark::State& state) {
   RenderSettings settings;
   settings.PaiType = 0;  // 32 x 40 pictures shrunk to 18 x 24
   BoardRenderer renderer(model, GreyStrips(), settings, 20);
-  renderer.ApInitGraphic();
-  renderer.ApWndSize(0, 360, 260, true);
+  LayOut(renderer, 360, 260);
   int cell = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(renderer.ApShowPai(cell % engine::kCols, (cell / engine::kCols) % engine::kRows, 0));
@@ -125,14 +127,8 @@ BENCHMARK(BM_ShowPaiLevel0TypeI)->Unit(benchmark::kMicrosecond);
 void BM_ComposeClientLevel5(benchmark::State& state) {
   SortedBoard model;
   BoardRenderer renderer(model, GreyStrips(), RenderSettings{}, 20);
-  renderer.ApInitGraphic();
-  renderer.ApWndSize(0, 1300, 800, true);
-  const LineRects line = renderer.ApLineDraw(0, 1, 0, 6, 5);
-  Surface out;
-  for (auto _ : state) {
-    renderer.ComposeClient(out, &line);
-    benchmark::DoNotOptimize(out.Data());
-  }
+  LayOut(renderer, 1300, 800);
+  ComposeWholeClient(state, renderer);
 }
 BENCHMARK(BM_ComposeClientLevel5)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../ranking/scratch_dir.h"
+#include "../tool_run.h"
 #include "loopback_client.h"
 #include "plimo/online/score_code.h"
 #include "plimo/online/score_exchange.h"
@@ -128,13 +129,10 @@ struct LoadRun {
 };
 
 LoadRun Load(const std::string& args) {
+  const plimo::testing::ToolRun tool = plimo::testing::RunTool(PLIMO_TOOL_PATH, "score load " + args);
   LoadRun run;
-  FILE* pipe = ::popen((std::string("'") + PLIMO_TOOL_PATH + "' score load " + args + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) run.out += buf;
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = tool.status;
+  run.out = tool.out;
   std::sscanf(run.out.c_str(), "sent %lld accepted %lld refused %lld failed %lld", &run.sent, &run.accepted,
               &run.refused, &run.failed);
   return run;

@@ -1,10 +1,9 @@
 // plimo-tool score load against a real server: its counts, its repeatable scores, its bounds.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
+#include "../tool_run.h"
 #include "plimo/server/score_store.h"
 #include "rankd_process.h"
 #include "storage_backends.h"
@@ -14,21 +13,9 @@ namespace {
 
 using plimo::testing::ScratchDir;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using plimo::testing::ToolRun;
 
-ToolRun Tool(const std::string& args) {
-  ToolRun run;
-  FILE* pipe = ::popen((std::string("'") + PLIMO_TOOL_PATH + "' score load " + args + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) run.out += buf;
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun Tool(const std::string& args) { return plimo::testing::RunTool(PLIMO_TOOL_PATH, "score load " + args); }
 
 TEST(ScoreLoad, SendsValidScoresAndTheSameSeedSendsTheSameOnes) {
   ScratchDir dir;

@@ -73,18 +73,7 @@ class LoopbackSocket {
   std::string Receive(int ms) {
     std::string out;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-      char buf[8192];
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) {
-        closedByPeer_ = true;
-        break;
-      }
-      out.append(buf, static_cast<size_t>(n));
+    while (ReadSome(out, end)) {
     }
     return out;
   }
@@ -93,18 +82,7 @@ class LoopbackSocket {
   std::string ReceiveAnswers(int count, int ms) {
     std::string all;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (CountAnswers(all) < count && !closedByPeer_) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-      char buf[8192];
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) {
-        closedByPeer_ = true;
-        break;
-      }
-      all.append(buf, static_cast<size_t>(n));
+    while (CountAnswers(all) < count && !closedByPeer_ && ReadSome(all, end)) {
     }
     return all;
   }
@@ -138,6 +116,22 @@ class LoopbackSocket {
   }
 
  private:
+  // Appends what one read brings before `end`; false when the time is up or the server closed.
+  bool ReadSome(std::string& out, std::chrono::steady_clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buf[8192];
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) {
+      closedByPeer_ = true;
+      return false;
+    }
+    out.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
   int fd_ = -1;
   bool closedByPeer_ = false;
 };

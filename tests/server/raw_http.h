@@ -16,18 +16,23 @@ struct RawReply {
   std::string body;  // after the blank line
 };
 
-// Sends `request` as it stands and reads until the server closes.
-inline RawReply RawExchange(int port, const std::string& request) {
+// Sends `request` as it stands to 127.0.0.1:port, from the loopback address `from` (as
+// "127.0.0.7") when one is given, and reads the answer.
+inline RawReply RawExchange(int port, const std::string& request, const std::string& from = {}) {
   RawReply reply;
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return reply;
   timeval timeout{10, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if ((!from.empty() && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
     return reply;
   }

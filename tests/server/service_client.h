@@ -2,12 +2,6 @@
 // loopback address (all of 127.0.0.0/8 is this machine), and reading metrics.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -36,49 +30,14 @@ inline std::string ServiceScoreBody(int n) {
   return online::BuildScoreForm(f, 1252);
 }
 
-// `request` sent from the loopback address `from` (as "127.0.0.7") to 127.0.0.1:port.
-inline RawReply RawExchangeFrom(const std::string& from, int port, const std::string& request) {
-  RawReply reply;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return reply;
-  timeval timeout{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return reply;
-  }
-  size_t sent = 0;
-  while (sent < request.size()) {
-    const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
-  }
-  std::string all;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) all.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  if (all.rfind("HTTP/1.", 0) == 0 && all.size() > 12) reply.status = std::stoi(all.substr(9, 3));
-  const size_t split = all.find("\r\n\r\n");
-  if (split != std::string::npos) reply.body = all.substr(split + 4);
-  return reply;
-}
-
 // A POST as the game sends it (HTTP/1.0, the connection closes after), with `extraHeaders`
 // ("Name: value\r\n" each), from `from`.
 inline RawReply PostFormFrom(const std::string& from, int port, const std::string& body,
                              const std::string& extraHeaders = "") {
-  return RawExchangeFrom(from, port,
-                         "POST /ktw/regscore.cgi HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: plimo\r\n" + extraHeaders +
-                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  return RawExchange(port,
+                     "POST /ktw/regscore.cgi HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: plimo\r\n" + extraHeaders +
+                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                     from);
 }
 
 inline std::string ReadWholeFile(const std::string& path) {

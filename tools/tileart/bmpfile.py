@@ -19,10 +19,14 @@ def encode_bmp4(pixels, rgb):
                 raise ValueError("palette index out of range")
             data[x // 2] |= index << 4 if x % 2 == 0 else index
         rows.append(bytes(data))
-    image = b"".join(rows)
+    return _bmp4_file(width, height, rgb, b"".join(rows), compression=0)
+
+
+def _bmp4_file(width, height, rgb, image, compression):
+    """The file around image: headers and the 16-colour palette."""
     palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in rgb)
     offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(image),
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, compression, len(image),
                        2835, 2835, 16, 16)
     header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
     return header + info + palette + image
@@ -51,12 +55,7 @@ def encode_bmp4_rle(pixels, rgb):
         if len(row) != width or any(not 0 <= i < 16 for i in row):
             raise ValueError("ragged picture or palette index out of range")
     image = b"".join(_rle4_row(row) for row in reversed(pixels))[:-2] + b"\x00\x01"
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in rgb)
-    offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 2, len(image),
-                       2835, 2835, 16, 16)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
-    return header + info + palette + image
+    return _bmp4_file(width, height, rgb, image, compression=2)
 
 
 def write_bmp4(path, pixels, rgb, run_length=False):

@@ -1,10 +1,10 @@
 """A small grid of palette indices with the few drawing operations the
 tile faces need. Everything is whole pixels; nothing is antialiased."""
 
-from glyphs import from_ascii
+from glyphs import CentredGlyphs, from_ascii
 
 
-class Canvas:
+class Canvas(CentredGlyphs):
     def __init__(self, width, height, fill):
         self.width = width
         self.height = height
@@ -37,11 +37,6 @@ class Canvas:
                 if ink:
                     self.set(x0 + x, y0 + y, colour)
         return len(cells[0]), len(cells)
-
-    def glyph_centred(self, text, colour, dy=0):
-        cells = from_ascii(text)
-        w, h = len(cells[0]), len(cells)
-        return self.glyph(text, (self.width - w) // 2, (self.height - h) // 2 + dy, colour)
 
     def disc(self, x0, y0, diameter, colours):
         """A dot in the diameter-square at (x0, y0), drawn as rings from the

@@ -9,3 +9,12 @@ def from_ascii(text):
 
 def to_ascii(cells):
     return "\n".join("".join("#" if c else "." for c in row) for row in cells)
+
+
+class CentredGlyphs:
+    """For a canvas with width, height (in design pixels) and glyph(text, x0, y0, colour)."""
+
+    def glyph_centred(self, text, colour, dy=0):
+        cells = from_ascii(text)
+        w, h = len(cells[0]), len(cells)
+        return self.glyph(text, (self.width - w) // 2, (self.height - h) // 2 + dy, colour)

@@ -7,7 +7,7 @@ art (glyphs, the bird, the flower) is enlarged with the Scale2x / Scale3x
 rules, which round its stair steps instead of repeating them. Colours stay
 those of the 16-colour palette; nothing is blended."""
 
-from glyphs import from_ascii
+from glyphs import CentredGlyphs, from_ascii
 
 
 def _scale2x(grid):
@@ -103,7 +103,7 @@ def enlarge_pixel_art(grid, scale):
     return grid
 
 
-class ScaledCanvas:
+class ScaledCanvas(CentredGlyphs):
     def __init__(self, width, height, fill, scale):
         self.width = width            # in design pixels
         self.height = height
@@ -153,11 +153,6 @@ class ScaledCanvas:
         cells = from_ascii(text)
         self._art([[colour if ink else None for ink in row] for row in cells], x0, y0)
         return len(cells[0]), len(cells)
-
-    def glyph_centred(self, text, colour, dy=0):
-        cells = from_ascii(text)
-        w, h = len(cells[0]), len(cells)
-        return self.glyph(text, (self.width - w) // 2, (self.height - h) // 2 + dy, colour)
 
     def pixmap(self, rows, colours, x0, y0):
         w = max(len(r) for r in rows)

@@ -6,16 +6,13 @@
 #include <memory>
 #include <mutex>
 
+#include "plimo/platform/shared_library.h"
 #include "plimo/platform/win_error.h"
 
 namespace plimo::platform::http {
 namespace {
 
-template <typename Fn>
-bool Resolve(void* library, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(dlsym(library, name));
-  return fn != nullptr;
-}
+using platform::LoadSymbol;
 
 // nullptr with the reason when the library is missing or lacks a function.
 std::unique_ptr<CurlApi> Open(const std::string& soname, uint32_t& error) {
@@ -26,13 +23,13 @@ std::unique_ptr<CurlApi> Open(const std::string& soname, uint32_t& error) {
   }
   auto api = std::make_unique<CurlApi>();
   curl::GlobalInitFn globalInit = nullptr;
-  const bool complete = Resolve(library, "curl_global_init", globalInit) &&
-                        Resolve(library, "curl_easy_init", api->easyInit) &&
-                        Resolve(library, "curl_easy_setopt", api->easySetopt) &&
-                        Resolve(library, "curl_easy_perform", api->easyPerform) &&
-                        Resolve(library, "curl_easy_cleanup", api->easyCleanup) &&
-                        Resolve(library, "curl_slist_append", api->slistAppend) &&
-                        Resolve(library, "curl_slist_free_all", api->slistFreeAll);
+  const bool complete = LoadSymbol(library, "curl_global_init", globalInit) &&
+                        LoadSymbol(library, "curl_easy_init", api->easyInit) &&
+                        LoadSymbol(library, "curl_easy_setopt", api->easySetopt) &&
+                        LoadSymbol(library, "curl_easy_perform", api->easyPerform) &&
+                        LoadSymbol(library, "curl_easy_cleanup", api->easyCleanup) &&
+                        LoadSymbol(library, "curl_slist_append", api->slistAppend) &&
+                        LoadSymbol(library, "curl_slist_free_all", api->slistFreeAll);
   if (!complete) {
     dlclose(library);  // nothing of it ran yet
     error = kErrorProcNotFound;

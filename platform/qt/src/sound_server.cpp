@@ -6,15 +6,12 @@
 
 #include <mutex>
 
+#include "plimo/platform/shared_library.h"
+
 namespace plimo::platform::qt {
 namespace {
 
-// A function of a library opened with dlopen, typed after its declaration in the header; true when found.
-template <typename Pointer>
-bool Load(Pointer& function, void* library, const char* name) {
-  function = library ? reinterpret_cast<Pointer>(dlsym(library, name)) : nullptr;
-  return function != nullptr;
-}
+using platform::LoadSymbol;
 
 struct Canberra {
   decltype(&ca_context_create) create = nullptr;
@@ -29,9 +26,9 @@ Canberra* OpenCanberra() {
   std::call_once(once, [] {
     void* library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
     bool ok = true;
-    ok = Load(canberra.create, library, "ca_context_create") && ok;
-    ok = Load(canberra.changeProps, library, "ca_context_change_props") && ok;
-    ok = Load(canberra.play, library, "ca_context_play") && ok;
+    ok = LoadSymbol(library, "ca_context_create", canberra.create) && ok;
+    ok = LoadSymbol(library, "ca_context_change_props", canberra.changeProps) && ok;
+    ok = LoadSymbol(library, "ca_context_play", canberra.play) && ok;
     if (!ok) return;
     ca_context* context = nullptr;
     if (canberra.create(&context) != CA_SUCCESS) return;
@@ -55,10 +52,10 @@ const PulseSimple* OpenPulseSimple() {
   std::call_once(once, [] {
     void* library = dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_LOCAL);
     bool ok = true;
-    ok = Load(pulse.create, library, "pa_simple_new") && ok;
-    ok = Load(pulse.write, library, "pa_simple_write") && ok;
-    ok = Load(pulse.drain, library, "pa_simple_drain") && ok;
-    ok = Load(pulse.free, library, "pa_simple_free") && ok;
+    ok = LoadSymbol(library, "pa_simple_new", pulse.create) && ok;
+    ok = LoadSymbol(library, "pa_simple_write", pulse.write) && ok;
+    ok = LoadSymbol(library, "pa_simple_drain", pulse.drain) && ok;
+    ok = LoadSymbol(library, "pa_simple_free", pulse.free) && ok;
     ready = ok;
   });
   return ready ? &pulse : nullptr;
